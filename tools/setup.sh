@@ -1,0 +1,31 @@
+# Sourced by run.sh and test.sh: installs the Debian packages that are missing.
+
+# What building and running the program needs.
+TALLIX_RUN_PACKAGES=(
+    g++ cmake ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools libqt6svg6-dev
+    fonts-wine fonts-liberation
+)
+# What the tests need besides.
+TALLIX_TEST_PACKAGES=(
+    "${TALLIX_RUN_PACKAGES[@]}"
+    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    xvfb xauth x11-utils xdotool libx11-dev libxcb1-dev
+    clang libclang-rt-14-dev
+    g++-aarch64-linux-gnu qemu-user
+)
+
+tallix_install() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' \
+            || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}
