@@ -2,13 +2,103 @@
 
 #include "errors.h"
 
-#include <limits>
 
 namespace tallix {
 
 namespace {
 
 constexpr std::size_t kMaxMessageLength = 4096;
+
+// The powers of ten of the scaling, as (sign-and-exponent, significand) bit patterns: each is
+// 10^n computed as an exact big integer, rounded once to 64 significant bits, to nearest with
+// ties to even (10^0 to 10^27 fit exactly; no higher power lies on a tie, since 5^n is odd).
+// The unit tests re-derive every pattern with a small big-integer routine.
+struct PowerBits
+{
+    std::uint16_t signAndExponent;
+    std::uint64_t significand;
+};
+
+// 10^0 .. 10^31.
+constexpr PowerBits kSmallPowers[32] = {
+    {0x3FFF, 0x8000000000000000ull}, // 10^0
+    {0x4002, 0xA000000000000000ull}, // 10^1
+    {0x4005, 0xC800000000000000ull}, // 10^2
+    {0x4008, 0xFA00000000000000ull}, // 10^3
+    {0x400C, 0x9C40000000000000ull}, // 10^4
+    {0x400F, 0xC350000000000000ull}, // 10^5
+    {0x4012, 0xF424000000000000ull}, // 10^6
+    {0x4016, 0x9896800000000000ull}, // 10^7
+    {0x4019, 0xBEBC200000000000ull}, // 10^8
+    {0x401C, 0xEE6B280000000000ull}, // 10^9
+    {0x4020, 0x9502F90000000000ull}, // 10^10
+    {0x4023, 0xBA43B74000000000ull}, // 10^11
+    {0x4026, 0xE8D4A51000000000ull}, // 10^12
+    {0x402A, 0x9184E72A00000000ull}, // 10^13
+    {0x402D, 0xB5E620F480000000ull}, // 10^14
+    {0x4030, 0xE35FA931A0000000ull}, // 10^15
+    {0x4034, 0x8E1BC9BF04000000ull}, // 10^16
+    {0x4037, 0xB1A2BC2EC5000000ull}, // 10^17
+    {0x403A, 0xDE0B6B3A76400000ull}, // 10^18
+    {0x403E, 0x8AC7230489E80000ull}, // 10^19
+    {0x4041, 0xAD78EBC5AC620000ull}, // 10^20
+    {0x4044, 0xD8D726B7177A8000ull}, // 10^21
+    {0x4048, 0x878678326EAC9000ull}, // 10^22
+    {0x404B, 0xA968163F0A57B400ull}, // 10^23
+    {0x404E, 0xD3C21BCECCEDA100ull}, // 10^24
+    {0x4052, 0x84595161401484A0ull}, // 10^25
+    {0x4055, 0xA56FA5B99019A5C8ull}, // 10^26
+    {0x4058, 0xCECB8F27F4200F3Aull}, // 10^27
+    {0x405C, 0x813F3978F8940984ull}, // 10^28
+    {0x405F, 0xA18F07D736B90BE5ull}, // 10^29
+    {0x4062, 0xC9F2C9CD04674EDFull}, // 10^30
+    {0x4065, 0xFC6F7C4045812296ull}, // 10^31
+};
+// 10^(32 k), k = 0 .. 15.
+constexpr PowerBits kMediumPowers[16] = {
+    {0x3FFF, 0x8000000000000000ull}, // 10^0
+    {0x4069, 0x9DC5ADA82B70B59Eull}, // 10^32
+    {0x40D3, 0xC2781F49FFCFA6D5ull}, // 10^64
+    {0x413D, 0xEFB3AB16C59B14A3ull}, // 10^96
+    {0x41A8, 0x93BA47C980E98CE0ull}, // 10^128
+    {0x4212, 0xB616A12B7FE617AAull}, // 10^160
+    {0x427C, 0xE070F78D3927556Bull}, // 10^192
+    {0x42E7, 0x8A5296FFE33CC930ull}, // 10^224
+    {0x4351, 0xAA7EEBFB9DF9DE8Eull}, // 10^256
+    {0x43BB, 0xD226FC195C6A2F8Cull}, // 10^288
+    {0x4426, 0x81842F29F2CCE376ull}, // 10^320
+    {0x4490, 0x9FA42700DB900AD2ull}, // 10^352
+    {0x44FA, 0xC4C5E310AEF8AA17ull}, // 10^384
+    {0x4564, 0xF28A9C07E9B09C59ull}, // 10^416
+    {0x45CF, 0x957A4AE1EBF7F3D4ull}, // 10^448
+    {0x4639, 0xB83ED8DC0795A262ull}, // 10^480
+};
+// 10^(512 k), k = 0 .. 9.
+constexpr PowerBits kLargePowers[10] = {
+    {0x3FFF, 0x8000000000000000ull}, // 10^0
+    {0x46A3, 0xE319A0AEA60E91C7ull}, // 10^512
+    {0x4D48, 0xC976758681750C17ull}, // 10^1024
+    {0x53ED, 0xB2B8353B3993A7E4ull}, // 10^1536
+    {0x5A92, 0x9E8B3B5DC53D5DE5ull}, // 10^2048
+    {0x6137, 0x8CA554C020A1F0A6ull}, // 10^2560
+    {0x67DB, 0xF9895D25D88B5A8Bull}, // 10^3072
+    {0x6E80, 0xDD5DC8A2BF27F3F8ull}, // 10^3584
+    {0x7525, 0xC46052028A20979Bull}, // 10^4096
+    {0x7BCA, 0xAE3511626ED559F0ull}, // 10^4608
+};
+
+Extended power(const PowerBits &bits) noexcept
+{
+    return Extended::fromBits(bits.signAndExponent, bits.significand);
+}
+
+// Beyond this the scaling gives infinity or zero outright.
+constexpr std::int64_t kScaleLimit = 5120;
+// A decimal exponent stops growing here: far beyond any power that matters, and far beyond
+// any count of fraction digits a text can hold, so q - k keeps its sign and stays large.
+constexpr std::int64_t kExponentCap = 100'000'000'000'000'000; // 10^17
+// 10^18, the first value of 19 digits, as an integer and as the boundary of step 4.
+constexpr std::int64_t kTenToThe18 = 1'000'000'000'000'000'000;
 
 // Characters of a UTF-8 text: every byte that does not continue a sequence starts one.
 std::size_t codePoints(std::string_view text) noexcept
@@ -86,18 +176,110 @@ bool parseInteger(std::string_view text, std::int32_t &result) noexcept
     return true;
 }
 
+// Step 5 of FormatPoints: keeps n digits of the 18 after the lead digit, rounding on the next
+// one, half up (the digits are those of the exact value held, so this is half away from zero).
+void roundDigits(char &lead, std::string &digits, std::size_t n)
+{
+    if (n >= digits.size()) {
+        digits.append(n - digits.size(), '0');
+        return;
+    }
+    const bool up = digits[n] >= '5';
+    digits.resize(n);
+    if (!up)
+        return;
+    std::size_t i = n;
+    while (i > 0 && digits[i - 1] == '9')
+        digits[--i] = '0';
+    if (i > 0)
+        ++digits[i - 1];
+    else
+        lead = '1'; // the lead digit is '0' here: a lead '1' would need m >= 19.99...
+}
+
 } // namespace
 
 Extended ScaleByPowerOfTen(Extended x, std::int64_t n)
 {
-    (void)n;
+    // 1.
+    if (n >= kScaleLimit)
+        return Extended::infinity();
+    if (n <= -kScaleLimit)
+        return Extended();
+    // 2. By 10^(|n| mod 32), then 10^(32 (|n| / 32 mod 16)), then 10^(512 (|n| / 512)).
+    const bool multiply = n > 0;
+    const auto magnitude = static_cast<std::size_t>(multiply ? n : -n);
+    const auto apply = [&](const PowerBits &bits) {
+        x = multiply ? x * power(bits) : x / power(bits);
+    };
+    apply(kSmallPowers[magnitude % 32]);
+    if (const std::size_t k = magnitude / 32 % 16; k != 0)
+        apply(kMediumPowers[k]);
+    if (const std::size_t k = magnitude / 512; k != 0)
+        apply(kLargePowers[k]);
     return x;
 }
 
 Extended ParseNumberText(std::string_view text)
 {
-    (void)text;
-    return Extended();
+    // 1.
+    if (text.empty())
+        return Extended();
+    // 2.
+    std::size_t pos = 0;
+    const std::size_t size = text.size();
+    while (pos < size && text[pos] == ' ')
+        ++pos;
+    bool negative = false;
+    if (pos < size && (text[pos] == '-' || text[pos] == '+')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    // 3. From here on an invalid text gives v as accumulated (step 9).
+    Extended v;
+    if (pos == size)
+        return v;
+    // 4. Each digit: v := v * 10 + digit, both operations rounded; overflow throws at once.
+    const Extended ten = Extended::fromInt(10);
+    const auto accumulate = [&] {
+        v = v * ten + Extended::fromInt(text[pos] - '0');
+        ++pos;
+    };
+    while (pos < size && isDigit(text[pos]))
+        accumulate();
+    // 5.
+    std::int64_t k = 0;
+    if (pos < size && text[pos] == '.') {
+        ++pos;
+        while (pos < size && isDigit(text[pos])) {
+            accumulate();
+            k += k < kExponentCap;
+        }
+    }
+    // 6.
+    std::int64_t q = 0;
+    if (pos < size && (text[pos] == 'E' || text[pos] == 'e')) {
+        ++pos;
+        bool negativeExponent = false;
+        if (pos < size && (text[pos] == '-' || text[pos] == '+')) {
+            negativeExponent = text[pos] == '-';
+            ++pos;
+        }
+        if (pos == size || !isDigit(text[pos]))
+            return v;
+        for (; pos < size && isDigit(text[pos]); ++pos) {
+            if (q < kExponentCap)
+                q = q * 10 + (text[pos] - '0');
+        }
+        if (negativeExponent)
+            q = -q;
+    }
+    // 7.
+    if (pos != size)
+        return v;
+    // 8. Both magnitudes are below 10^18 + 9, so q - k cannot overflow.
+    const Extended scaled = ScaleByPowerOfTen(v, q - k);
+    return negative ? -scaled : scaled;
 }
 
 std::int32_t ParseIntegerText(std::string_view text)
@@ -110,8 +292,74 @@ std::int32_t ParseIntegerText(std::string_view text)
 
 std::string FormatPoints(Extended x)
 {
-    (void)x;
-    return "0.00";
+    // 1. Never given by the engine; written so that a stray value still reads plainly.
+    if (x.isNaN())
+        return "NAN";
+    if (x.isInfinite())
+        return x.signBit() ? "-INF" : "INF";
+    // 2.
+    const bool negative = x.signBit();
+    // 3. k = floor(e * 19728 / 65536), 19728 / 65536 = 0.3010254 just below log10(2), so
+    // 10^k <= 2^e and m stays at 1 or more; the loop ends once m < 16 (e <= 3 gives k = 0).
+    Extended m = negative ? -x : x;
+    int p = 0;
+    if (m >= Extended::fromInt(10)) {
+        for (;;) {
+            const int e = m.exponent2();
+            const int k = static_cast<int>((static_cast<std::int64_t>(e) * 19728) >> 16);
+            if (k == 0)
+                break;
+            m = ScaleByPowerOfTen(m, -k);
+            p += k;
+        }
+    }
+    // 4. m < 16, so D < 1.6 * 10^18 fits in 63 bits.
+    std::int64_t d = ScaleByPowerOfTen(m, 17).roundToInteger().toInt64();
+    char lead = '0';
+    if (d >= kTenToThe18) {
+        lead = '1';
+        d -= kTenToThe18;
+    }
+    std::string digits = std::to_string(d);
+    digits.insert(0, 18 - digits.size(), '0');
+
+    if (p > 35) {
+        // 8. Exponent form: two significant digits.
+        roundDigits(lead, digits, 2);
+        std::string text(1, negative ? '-' : ' ');
+        int exponent = p;
+        if (lead == '1') {
+            text += '1';
+            text += '.';
+            text += digits[0];
+            exponent = p + 1;
+        } else {
+            text += digits[0];
+            text += '.';
+            text += digits[1];
+        }
+        const std::string exponentDigits = std::to_string(exponent);
+        text += "E+";
+        text.append(exponentDigits.size() < 4 ? 4 - exponentDigits.size() : 0, '0');
+        text += exponentDigits;
+        return text;
+    }
+    // 5.
+    const auto n = static_cast<std::size_t>(p + 3);
+    roundDigits(lead, digits, n);
+    // 6.
+    std::string text;
+    if (negative)
+        text += '-';
+    if (lead == '1')
+        text += '1';
+    text.append(digits, 0, n - 2);
+    text += '.';
+    text.append(digits, n - 2, 2);
+    // 7.
+    if (text.size() < 3)
+        text.insert(0, 3 - text.size(), ' ');
+    return text;
 }
 
 std::string FormatIntegerText(std::int32_t n)

@@ -1,11 +1,174 @@
 #include "points.h"
 
+#include "dates.h"
+#include "errors.h"
+#include "numbers.h"
+#include "real48.h"
+
+#include <stdexcept>
+
 namespace tallix {
+
+namespace {
+
+constexpr int kRows = 10;
+// The weight of each row, A (most recent) first; a rating r in a row is worth
+// 27 * weight * r, so that the EPR points, sum / weight, lie between 27 and 135.
+constexpr int kRowWeights[kRows] = {50, 45, 40, 35, 30, 25, 20, 15, 10, 5};
+constexpr int kEntryFactor = 27;
+
+// The Real48 values nearest to 1/6 and 1/12, both a little above the exact fractions.
+constexpr Real48 kSixth = Real48::fromBytes({0x7E, 0xAB, 0xAA, 0xAA, 0xAA, 0x2A});
+constexpr Real48 kTwelfth = Real48::fromBytes({0x7D, 0xAB, 0xAA, 0xAA, 0xAA, 0x2A});
+
+Extended whole(std::int64_t n) noexcept
+{
+    return Extended::fromInt(n);
+}
+
+struct MonthOfDate
+{
+    std::int64_t Year;
+    std::int64_t Month;
+    std::int64_t Day;
+};
+
+MonthOfDate readDate(const std::string &text)
+{
+    const CivilDate date = SplitDate(ParseDateText(text));
+    return MonthOfDate {date.Year, date.Month, date.Day};
+}
+
+// Months counted forward from (from.Year, from.Month), that month included, until the
+// cycle's month, which is not: the difference of the month indices, reached in one step.
+// A month after the cycle's would never be met; that is reported with the text given.
+Real48 countMonths(const MonthOfDate &from, const MonthOfDate &cycle, const char *pattern,
+                   const std::string &text)
+{
+    const std::int64_t count = (cycle.Year * 12 + cycle.Month) - (from.Year * 12 + from.Month);
+    if (count < 0)
+        throw ConversionError(FormatConversionMessage(pattern, text));
+    return Real48::store(whole(count));
+}
+
+} // namespace
 
 PointsResult ComputePoints(const PointsInput &input)
 {
-    (void)input;
-    return PointsResult();
+    for (const EprRating rating : input.Ratings) {
+        if (rating > 5)
+            throw std::invalid_argument("an EPR rating lies above 5");
+    }
+
+    // 1. EPR sum and weight of the rated rows.
+    Real48 eprSum;
+    Real48 eprWeight;
+    for (int row = 0; row < kRows; ++row) {
+        const int rating = input.Ratings[static_cast<std::size_t>(row)];
+        if (rating == NotRated)
+            continue;
+        const int weight = kRowWeights[row];
+        eprSum = Real48::store(eprSum.load() + whole(kEntryFactor * weight * rating));
+        eprWeight = Real48::store(eprWeight.load() + whole(weight));
+    }
+
+    // 2. Decorations, each medal value stored before it is used; capped above only.
+    Real48 medal = Real48::store(ParseNumberText(input.MsmText));
+    Real48 decorations = Real48::store(medal.load() * whole(5));
+    medal = Real48::store(ParseNumberText(input.CmText));
+    decorations = Real48::store(medal.load() * whole(3) + decorations.load());
+    medal = Real48::store(ParseNumberText(input.AmText));
+    decorations = Real48::store(medal.load() + decorations.load());
+    if (decorations.load() > whole(25))
+        decorations = Real48::store(whole(25));
+
+    // 3. EPR points; no division when nothing is rated.
+    Real48 eprPoints;
+    if (eprSum.load() != Extended())
+        eprPoints = Real48::store(eprSum.load() / eprWeight.load());
+
+    // 4. Cutoff.
+    const Real48 cutoff = Real48::store(ParseNumberText(input.CutoffText));
+
+    // 5. Cycle date: its year and month only.
+    const MonthOfDate cycle = readDate(input.CycleText);
+
+    // 6. Days in the cycle month; February has 28 in every year.
+    int daysInCycleMonth = 30;
+    switch (cycle.Month) {
+    case 2:
+        daysInCycleMonth = 28;
+        break;
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 12:
+        daysInCycleMonth = 31;
+        break;
+    default:
+        break;
+    }
+
+    // 7. Date of service.
+    const MonthOfDate service = readDate(input.ServiceText);
+    // 8. Date of rank.
+    const MonthOfDate rank = readDate(input.RankText);
+
+    // 9. TIS months.
+    Real48 tisMonths = countMonths(service, cycle, "Date of service '%s' is after the end of the cycle",
+                                   input.ServiceText);
+    // 10. TIG months.
+    Real48 tigMonths = countMonths(rank, cycle, "Date of rank '%s' is after the end of the cycle",
+                                   input.RankText);
+
+    // 11. Part month of service, by the days of the cycle month.
+    if (daysInCycleMonth - service.Day > 14)
+        tisMonths = Real48::store(tisMonths.load() + whole(1));
+    // 12. Part month of rank, by the rank day itself.
+    if (rank.Day > 14)
+        tigMonths = Real48::store(tigMonths.load() + whole(1));
+
+    // 13. Grade and TIS factor.
+    const std::int32_t grade = ParseIntegerText(input.GradeText);
+    const Real48 tisFactor = grade > 7 ? kTwelfth : kSixth;
+
+    // 14. TIG cap.
+    if (tigMonths.load() > whole(120))
+        tigMonths = Real48::store(whole(120));
+    // 15. TIS caps.
+    if (grade > 7 && tisMonths.load() > whole(300))
+        tisMonths = Real48::store(whole(300));
+    if (grade < 8 && tisMonths.load() > whole(240))
+        tisMonths = Real48::store(whole(240));
+
+    // 16. Total, in this order.
+    const Extended half = Extended::fromDouble(0.5);
+    const Real48 total = Real48::store(((eprPoints.load() + decorations.load())
+                                        + tigMonths.load() * half)
+                                       + tisMonths.load() * tisFactor.load());
+
+    // 17. Figures: the first three as stored, the others unrounded from the stored values.
+    PointsResult result;
+    result.EprPoints = eprPoints.load();
+    result.DecPoints = decorations.load();
+    result.TisPoints = tisMonths.load() * tisFactor.load();
+    result.TigPoints = tigMonths.load() * half;
+    result.TotalPoints = total.load();
+    result.PointsNeeded = cutoff.load() - total.load();
+    result.NeededPerTest = (cutoff.load() - total.load()) * half;
+
+    // 18. Texts.
+    result.EprText = FormatPoints(result.EprPoints);
+    result.DecText = FormatPoints(result.DecPoints);
+    result.TisText = FormatPoints(result.TisPoints);
+    result.TigText = FormatPoints(result.TigPoints);
+    result.TotalText = FormatPoints(result.TotalPoints);
+    result.PointsNeededText = FormatPoints(result.PointsNeeded);
+    result.NeededPerTestText = FormatPoints(result.NeededPerTest);
+    return result;
 }
 
 } // namespace tallix
