@@ -332,6 +332,8 @@ double SoftwareExtended::toDouble() const
     } else {
         const Parts p = normalized(unpack(*this));
         const int exponent = p.exponent - kBias; // 2^exponent <= |x| < 2^(exponent + 1)
+        if (exponent > 1023)
+            throw FloatOverflowError();
         if (exponent >= -1022) {
             // 53 of the 64 bits stay, rounded to nearest even; a carry to 2^53 adds one to
             // the exponent field through the sum below.
