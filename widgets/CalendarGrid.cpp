@@ -1,0 +1,279 @@
+#include "CalendarGrid.h"
+
+#include "numbers.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <cmath>
+
+using tallix::DateValue;
+
+CalendarMetrics CalendarMetrics::fromCharacterSize(int averageWidth, int height)
+{
+    CalendarMetrics m;
+    // Integer forms of the rounding, so that 1.6 x 5 is exactly 8: round(16 aw / 10) and
+    // round(4 h / 3); neither can fall on a half for whole aw and h.
+    m.CellUnit = (16 * averageWidth + 5) / 10;
+    m.RowHeight = (8 * height + 3) / 6;
+    m.ButtonSize = std::max(16, (3 * m.CellUnit) / 2);
+    m.FrameMargin = m.ButtonSize / 8;
+    m.SideMargin = m.ButtonSize / 8;
+    return m;
+}
+
+QSize CalendarMetrics::characterSize(const QFont &font)
+{
+    const QFontMetrics fm(font);
+    return QSize(fm.horizontalAdvance(QLatin1Char('x')), fm.height());
+}
+
+CalendarMetrics CalendarMetrics::fromFont(const QFont &font)
+{
+    const QSize size = characterSize(font);
+    return fromCharacterSize(size.width(), size.height());
+}
+
+QSize CalendarMetrics::windowSize() const
+{
+    return QSize(21 * CellUnit + 2 * FrameMargin + 2 * SideMargin, 8 * RowHeight + 2 * FrameMargin);
+}
+
+QPoint placePopup(const QRect &fieldClient, QSize popupSize, const QRect &screen)
+{
+    // The bottom-right corner is the one just outside the client area.
+    const int x1 = fieldClient.x();
+    const int y1 = fieldClient.y();
+    const int y2 = fieldClient.y() + fieldClient.height();
+    const int screenRight = screen.x() + screen.width();
+    const int screenBottom = screen.y() + screen.height();
+    int left = x1 + 1;
+    if (left + popupSize.width() > screenRight)
+        left = screenRight - popupSize.width() - 1;
+    int top = y2 + 1;
+    if (top + popupSize.height() > screenBottom)
+        top = y1 - popupSize.height();
+    return QPoint(left, top);
+}
+
+namespace {
+
+QRect box(int left, int top, int right, int bottom)
+{
+    return QRect(left, top, right - left, bottom - top);
+}
+
+bool isLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+} // namespace
+
+CalendarGrid::CalendarGrid(const CalendarMetrics &metrics) : m_metrics(metrics)
+{
+    m_dayCells.fill(QStringLiteral("  "));
+}
+
+QRect CalendarGrid::titleRect() const
+{
+    const auto &m = m_metrics;
+    // It ends at R, not at m1 + R.
+    return box(m.gridLeft() + 2 * m.ButtonSize, m.FrameMargin, m.gridRight() - 2 * m.ButtonSize,
+               m.RowHeight);
+}
+
+QRect CalendarGrid::prevYearRect() const
+{
+    const auto &m = m_metrics;
+    return box(m.gridLeft(), m.FrameMargin, m.gridLeft() + m.ButtonSize,
+               m.FrameMargin + m.ButtonSize);
+}
+
+QRect CalendarGrid::prevMonthRect() const
+{
+    const auto &m = m_metrics;
+    return box(m.gridLeft() + m.ButtonSize, m.FrameMargin, m.gridLeft() + 2 * m.ButtonSize,
+               m.FrameMargin + m.ButtonSize);
+}
+
+QRect CalendarGrid::nextMonthRect() const
+{
+    const auto &m = m_metrics;
+    return box(m.gridRight() - 2 * m.ButtonSize, m.FrameMargin, m.gridRight() - m.ButtonSize,
+               m.FrameMargin + m.ButtonSize);
+}
+
+QRect CalendarGrid::nextYearRect() const
+{
+    const auto &m = m_metrics;
+    return box(m.gridRight() - m.ButtonSize, m.FrameMargin, m.gridRight(),
+               m.FrameMargin + m.ButtonSize);
+}
+
+QRect CalendarGrid::closeRect() const
+{
+    const auto &m = m_metrics;
+    const int bottom = m.FrameMargin + 8 * m.RowHeight;
+    return box(m.gridRight() - m.ButtonSize, bottom - m.ButtonSize, m.gridRight(), bottom);
+}
+
+QRect CalendarGrid::dayNameRect(int column) const
+{
+    const auto &m = m_metrics;
+    return box(m.gridLeft() + 3 * m.CellUnit * (column - 1), m.FrameMargin + m.RowHeight,
+               m.gridLeft() + 3 * m.CellUnit * column, m.FrameMargin + 2 * m.RowHeight);
+}
+
+QRect CalendarGrid::gridRect() const
+{
+    const auto &m = m_metrics;
+    return box(m.gridLeft(), m.FrameMargin + 2 * m.RowHeight, m.gridRight(),
+               m.FrameMargin + 8 * m.RowHeight);
+}
+
+QRect CalendarGrid::cellRect(int cell) const
+{
+    const auto &m = m_metrics;
+    const int row = (cell - 1) / 7 + 1;
+    const int column = (cell - 1) % 7 + 1;
+    return box(m.gridLeft() + 3 * m.CellUnit * (column - 1), m.FrameMargin + (row + 1) * m.RowHeight,
+               m.gridLeft() + 3 * m.CellUnit * column, m.FrameMargin + (row + 2) * m.RowHeight);
+}
+
+bool CalendarGrid::pointInRect(QPoint point, const QRect &rect)
+{
+    return rect.x() <= point.x() && point.x() <= rect.x() + rect.width() && rect.y() <= point.y()
+            && point.y() <= rect.y() + rect.height();
+}
+
+int CalendarGrid::cellAt(QPoint point) const
+{
+    const auto &m = m_metrics;
+    const int x = point.x();
+    const int y = point.y();
+    if (!(m.gridLeft() < x && x < m.gridRight() && m.FrameMargin + 2 * m.RowHeight < y
+          && y < m.FrameMargin + 8 * m.RowHeight))
+        return -1;
+    const int row = (y - m.FrameMargin) / m.RowHeight - 1;
+    int column = 1;
+    while (column < 7 && !(x <= m.gridLeft() + 3 * m.CellUnit * column))
+        ++column;
+    return (row - 1) * 7 + column;
+}
+
+void CalendarGrid::start(DateValue date, int startOfWeek)
+{
+    m_startOfWeek = (startOfWeek >= 1 && startOfWeek <= 7) ? startOfWeek : 1;
+    m_currentDate = std::isnan(date) ? FirstDate : std::clamp(date, FirstDate, LastDate);
+    const tallix::CivilDate civil = tallix::SplitDate(m_currentDate);
+    m_year = civil.Year;
+    m_month = civil.Month;
+    m_day = civil.Day;
+    m_oldYear = m_year;
+    m_oldMonth = m_month;
+    m_currentCell = firstCell() + m_day - 1;
+    m_previousCell = 0;
+    m_hotCell = 0;
+    m_raisedCell = 0;
+    fillDayCells();
+    m_tracking = false;
+}
+
+int CalendarGrid::daysInMonth(int month) const
+{
+    static constexpr int lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12)
+        return 0;
+    if (month == 2 && isLeapYear(m_year))
+        return 29;
+    return lengths[month - 1];
+}
+
+int CalendarGrid::firstCell() const
+{
+    const DateValue first = tallix::MakeDate(static_cast<std::uint16_t>(m_year),
+                                             static_cast<std::uint16_t>(m_month), 1);
+    int weekday = tallix::WeekdayOf(first) - 1; // Monday = 1 ... Sunday = 7
+    if (weekday == 0)
+        weekday = 7;
+    return (weekday - m_startOfWeek + 7) % 7 + 1;
+}
+
+bool CalendarGrid::holdsDay(int cell) const
+{
+    const int first = firstCell();
+    return first <= cell && cell < first + daysInMonth(m_month);
+}
+
+QString CalendarGrid::dayCell(int cell) const
+{
+    if (cell < 1 || cell > CellCount)
+        return QStringLiteral("  ");
+    return m_dayCells[static_cast<std::size_t>(cell - 1)];
+}
+
+int CalendarGrid::weekdayOfColumn(int column) const
+{
+    return (m_startOfWeek + column - 2) % 7 + 1;
+}
+
+void CalendarGrid::fillDayCells()
+{
+    const int first = firstCell();
+    const int last = first + daysInMonth(m_month) - 1;
+    for (int n = 1; n <= CellCount; ++n) {
+        m_dayCells[static_cast<std::size_t>(n - 1)] = (n >= first && n <= last)
+                ? QString::fromStdString(tallix::FormatIntegerText(n - first + 1))
+                : QStringLiteral("  ");
+    }
+}
+
+void CalendarGrid::moveDate(int k)
+{
+    m_previousCell = m_currentCell;
+    m_hotCell = m_currentCell;
+    m_oldYear = m_year;
+    m_oldMonth = m_month;
+    // Clamped so that the shown month always lies where MakeDate can build it.
+    m_currentDate = std::clamp(m_currentDate + k, FirstDate, LastDate);
+    const tallix::CivilDate civil = tallix::SplitDate(m_currentDate);
+    m_year = civil.Year;
+    m_month = civil.Month;
+    m_day = civil.Day;
+    m_currentCell = firstCell() + m_day - 1;
+    if (monthChanged())
+        fillDayCells();
+}
+
+void CalendarGrid::prevMonth()
+{
+    moveDate(-daysInMonth(m_month == 1 ? 12 : m_month - 1));
+}
+
+void CalendarGrid::nextMonth()
+{
+    moveDate(daysInMonth(m_month));
+}
+
+int CalendarGrid::yearStep(int direction) const
+{
+    const int year = m_year + direction;
+    if (year < 1 || year > 9999)
+        return direction * 366; // beyond the calendar: the clamp stops at its first or last day
+    const bool leapDay = m_month == 2 && m_day == 29 && !isLeapYear(year);
+    const DateValue target = tallix::MakeDate(static_cast<std::uint16_t>(year),
+                                              static_cast<std::uint16_t>(leapDay ? 3 : m_month),
+                                              static_cast<std::uint16_t>(leapDay ? 1 : m_day));
+    return static_cast<int>(target - m_currentDate);
+}
+
+void CalendarGrid::nextYear()
+{
+    moveDate(yearStep(+1));
+}
+
+void CalendarGrid::prevYear()
+{
+    moveDate(yearStep(-1));
+}

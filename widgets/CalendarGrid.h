@@ -1,0 +1,138 @@
+#pragma once
+// The calendar popup's metrics, geometry and month model, apart from any window, so that
+// painting, the mouse and the keys share one mapping between dates, cells and pixels.
+//
+// Rectangles are QRects whose x() + width() and y() + height() are the right and bottom
+// edges that lie just outside them (the fill and text convention); hit tests count those
+// edges as inside (pointInRect).
+
+#include "dates.h"
+
+#include <QFont>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+struct CalendarMetrics
+{
+    int CellUnit = 0; // U: a third of a column's width
+    int RowHeight = 0; // R
+    int ButtonSize = 0; // B: side of the square step and close buttons
+    int FrameMargin = 0; // m1: above the title, below the grid, first part of the side margin
+    int SideMargin = 0; // m2: second part of the side margin
+
+    // From the average character width and the character height: U = 1.6 aw and R = 4/3 h,
+    // both rounded to nearest; B = 3U div 2, at least 16; m1 = m2 = B div 8.
+    // (5, 13) gives U 8, R 17, B 16, m1 = m2 = 2 and a window of 176 x 140.
+    static CalendarMetrics fromCharacterSize(int averageWidth, int height);
+    // The character size of a font: the advance of 'x' (the metrics' average width is not
+    // usable for every font: a bitmap font can report one far too large) and the height.
+    static QSize characterSize(const QFont &font);
+    static CalendarMetrics fromFont(const QFont &font);
+
+    int gridLeft() const { return FrameMargin + SideMargin; } // gl
+    int gridRight() const { return FrameMargin + SideMargin + 21 * CellUnit; } // gr
+    QSize windowSize() const;
+};
+
+// Where the popup goes: below the field's client rectangle (in screen coordinates), or above
+// it when it would leave the bottom of the screen; moved left when it would leave the right.
+QPoint placePopup(const QRect &fieldClient, QSize popupSize, const QRect &screen);
+
+class CalendarGrid
+{
+public:
+    static constexpr int CellCount = 42;
+    static constexpr tallix::DateValue FirstDate = -693593; // 1 January 0001
+    static constexpr tallix::DateValue LastDate = 2958465; // 31 December 9999
+
+    enum class CellStyle { Raised, Sunken };
+
+    explicit CalendarGrid(const CalendarMetrics &metrics = CalendarMetrics::fromCharacterSize(5, 13));
+
+    const CalendarMetrics &metrics() const { return m_metrics; }
+
+    QRect titleRect() const;
+    QRect prevYearRect() const;
+    QRect prevMonthRect() const;
+    QRect nextMonthRect() const;
+    QRect nextYearRect() const;
+    QRect closeRect() const;
+    // column 1..7
+    QRect dayNameRect(int column) const;
+    QRect gridRect() const;
+    // cell 1..42, row by row
+    QRect cellRect(int cell) const;
+
+    // Both the right and the bottom edge belong to the rectangle.
+    static bool pointInRect(QPoint point, const QRect &rect);
+    // The cell under a point strictly inside the grid, else -1. A point on the border of two
+    // columns belongs to the left one, on the border of two rows to the lower one.
+    int cellAt(QPoint point) const;
+
+    // Starts on a date (clamped to 1 January 0001 .. 31 December 9999) with the weekday of the
+    // first column (1 = Monday; values outside 1..7 count as 1).
+    void start(tallix::DateValue date, int startOfWeek);
+
+    tallix::DateValue currentDate() const { return m_currentDate; }
+    int year() const { return m_year; }
+    int month() const { return m_month; }
+    int day() const { return m_day; }
+    int oldYear() const { return m_oldYear; }
+    int oldMonth() const { return m_oldMonth; }
+    int startOfWeek() const { return m_startOfWeek; }
+    // True when the last move left the month that was shown before it.
+    bool monthChanged() const { return m_month != m_oldMonth || m_year != m_oldYear; }
+
+    // Month length, February by the shown year.
+    int daysInMonth(int month) const;
+    // The cell (1..7) of day 1 of the shown month.
+    int firstCell() const;
+    bool holdsDay(int cell) const;
+    // '1' .. '31', or two blanks.
+    QString dayCell(int cell) const;
+    // The weekday (1 = Monday) named above column 1..7.
+    int weekdayOfColumn(int column) const;
+
+    int currentCell() const { return m_currentCell; }
+    int hotCell() const { return m_hotCell; }
+    void setHotCell(int cell) { m_hotCell = cell; }
+    int previousCell() const { return m_previousCell; }
+    bool tracking() const { return m_tracking; }
+    void setTracking(bool tracking) { m_tracking = tracking; }
+    // The cell drawn raised on screen (0 = none); it can differ from hotCell, which a move
+    // sets to the cell left behind without drawing it raised.
+    int raisedCell() const { return m_raisedCell; }
+    void setRaisedCell(int cell) { m_raisedCell = cell; }
+
+    // Moves the current day by k days, clamped to the valid dates.
+    void moveDate(int k);
+    void prevMonth();
+    void nextMonth();
+    // To the same month and day of the next / previous year; 29 February goes to 1 March.
+    void nextYear();
+    void prevYear();
+
+private:
+    void fillDayCells();
+    int yearStep(int direction) const;
+
+    CalendarMetrics m_metrics;
+    tallix::DateValue m_currentDate = 0;
+    int m_year = 1899;
+    int m_month = 12;
+    int m_day = 30;
+    int m_oldYear = 1899;
+    int m_oldMonth = 12;
+    int m_startOfWeek = 1;
+    std::array<QString, CellCount> m_dayCells;
+    int m_currentCell = 0;
+    int m_hotCell = 0;
+    int m_previousCell = 0;
+    int m_raisedCell = 0;
+    bool m_tracking = false;
+};

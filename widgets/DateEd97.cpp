@@ -1,0 +1,398 @@
+#include "DateEd97.h"
+
+#include "CalPop.h"
+#include "Pictures.h"
+#include "RegionalSettings.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <exception>
+
+using tallix::DateValue;
+
+TDayName::TDayName(QObject *parent) : QObject(parent)
+{
+    const QLocale locale = QLocale::system();
+    for (int day = 1; day <= 7; ++day)
+        setName(day, regionalDayName(locale, day));
+}
+
+TDay TDayName::name(TDayOfWeek weekday) const
+{
+    return weekday >= 1 && weekday <= 7 ? m_names[weekday - 1] : TDay();
+}
+
+void TDayName::setName(TDayOfWeek weekday, const QString &name)
+{
+    if (weekday >= 1 && weekday <= 7)
+        m_names[weekday - 1] = name.left(MaxLength);
+}
+
+TMonthName::TMonthName(QObject *parent) : QObject(parent)
+{
+    const QLocale locale = QLocale::system();
+    for (int month = 1; month <= 12; ++month)
+        setName(month, regionalMonthName(locale, month));
+}
+
+TMonth TMonthName::name(int month) const
+{
+    return month >= 1 && month <= 12 ? m_names[month - 1] : TMonth();
+}
+
+void TMonthName::setName(int month, const QString &name)
+{
+    if (month >= 1 && month <= 12)
+        m_names[month - 1] = name.left(MaxLength);
+}
+
+namespace {
+
+// Set while a field takes the focus back, so that the control that held it for a moment
+// does not take it back in turn (two fields with bad texts would otherwise fight forever).
+bool takingFocusBack = false;
+
+bool isBlockedShortcut(const QKeyEvent *event)
+{
+    return event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)
+            || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Undo);
+}
+
+} // namespace
+
+TDateEdit97::TDateEdit97(QWidget *parent)
+    : QLineEdit(parent),
+      m_dayNames(new TDayName(this)),
+      m_monthNames(new TMonthName(this)),
+      m_colorValidDate(0, 0, 255),
+      m_colorArrow(0, 0, 0),
+      m_colorDates(0, 0, 0),
+      m_colorTitle(0, 0, 128)
+{
+    m_dayNames->setObjectName(QStringLiteral("DayNames"));
+    m_monthNames->setObjectName(QStringLiteral("MonthNames"));
+    makeClearButton();
+    m_popupButton = makeButton(QStringLiteral("PopupButton"), tr("Open calendar"));
+    m_popupButton->setIcon(Pictures::transparentPicture(QString::fromLatin1(Pictures::PopupButton)));
+    connect(m_popupButton, &QToolButton::clicked, this, &TDateEdit97::popupAction);
+    // Only digits and the separator can be typed; an input method could commit anything.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+TDateEdit97::~TDateEdit97() = default;
+
+QToolButton *TDateEdit97::makeButton(const QString &objectName, const QString &accessibleName)
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(objectName);
+    button->setAccessibleName(accessibleName);
+    button->setToolTip(accessibleName);
+    // A click on a button must not take the focus from the field (that would run the check
+    // on leaving it).
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::ArrowCursor);
+    button->setIconSize(QSize(16, 16));
+    button->setAutoRaise(false);
+    button->show();
+    return button;
+}
+
+void TDateEdit97::makeClearButton()
+{
+    m_clearButton = makeButton(QStringLiteral("ClearButton"), tr("Clear date"));
+    m_clearButton->setIcon(Pictures::transparentPicture(QString::fromLatin1(Pictures::ClearButton)));
+    connect(m_clearButton, &QToolButton::clicked, this, &TDateEdit97::clearAction);
+}
+
+QRect TDateEdit97::clientRect() const
+{
+    if (!hasFrame())
+        return rect();
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    return rect().adjusted(frame, frame, -frame, -frame);
+}
+
+void TDateEdit97::layoutButtons()
+{
+    const QRect client = clientRect();
+    const int cw = client.width();
+    const int ch = client.height();
+    m_popupButton->setGeometry(client.x() + cw - ch, client.y(), ch, ch);
+    m_popupButton->update();
+    if (m_clearButton) {
+        m_clearButton->setGeometry(client.x() + cw - 2 * ch, client.y(), ch, ch);
+        m_clearButton->update();
+    }
+}
+
+void TDateEdit97::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    layoutButtons();
+}
+
+void TDateEdit97::setButtonDateStyle(TDateBtnStyle style)
+{
+    if (style == m_buttonDateStyle)
+        return;
+    m_buttonDateStyle = style;
+    const char *picture = style == btsDropDown ? Pictures::DropDownArrow : Pictures::PopupButton;
+    m_popupButton->setIcon(Pictures::transparentPicture(QString::fromLatin1(picture)));
+}
+
+void TDateEdit97::setCanClear(bool canClear)
+{
+    if (canClear == m_canClear)
+        return;
+    m_canClear = canClear;
+    if (canClear) {
+        makeClearButton();
+        layoutButtons();
+    } else {
+        delete m_clearButton;
+        m_clearButton = nullptr;
+    }
+    repaint();
+}
+
+void TDateEdit97::setStartOfWeek(TDayOfWeek day)
+{
+    // The grid cannot be built from another first weekday.
+    if (day >= 1 && day <= 7)
+        m_startOfWeek = day;
+}
+
+void TDateEdit97::loaded()
+{
+    if (m_popup)
+        return;
+    m_popup = new TfrmCalPop(this);
+    m_popup->hide();
+}
+
+void TDateEdit97::setDate(DateValue date)
+{
+    if (date == m_date)
+        return;
+    m_date = date;
+    setText(date == 0 ? QString() : QString::fromStdString(tallix::FormatDateText(date)));
+    // After the text: writing the text clears the flag.
+    setModified(true);
+    emit OnDateChange(this);
+}
+
+bool TDateEdit97::IsMarkedDate(DateValue date) const
+{
+    return std::find(m_markedDates.cbegin(), m_markedDates.cend(), date) != m_markedDates.cend();
+}
+
+void TDateEdit97::addMarkedDate(DateValue date)
+{
+    m_markedDates.append(date);
+}
+
+void TDateEdit97::removeMarkedDate(DateValue date)
+{
+    m_markedDates.removeAll(date);
+}
+
+void TDateEdit97::clearMarkedDates()
+{
+    m_markedDates.clear();
+}
+
+void TDateEdit97::popupAction()
+{
+    loaded(); // a field made without completing its loading gets its popup now
+    if (m_popup->isVisible()) {
+        m_popup->hide();
+    } else {
+        // Showing the popup takes the focus from the field (as a popup: the field lets it go)
+        // and with it the caret and the selection highlight.
+        m_popup->show();
+        m_popup->raise();
+    }
+    update();
+}
+
+void TDateEdit97::clearAction()
+{
+    m_date = 0;
+    setText(QString());
+}
+
+bool TDateEdit97::event(QEvent *event)
+{
+    // Let the blocked shortcuts reach keyPressEvent, where they are dropped, rather than an
+    // action of the window.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (isBlockedShortcut(key)) {
+            key->accept();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
+void TDateEdit97::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if ((key == Qt::Key_Down || key == Qt::Key_Space) && (modifiers & Qt::AltModifier)) {
+        popupAction();
+        return;
+    }
+    if (isBlockedShortcut(event)) {
+        event->accept();
+        return;
+    }
+    switch (key) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Delete:
+        QLineEdit::keyPressEvent(event);
+        return;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    if (text.isEmpty()) {
+        // Not a character: caret movement, selection and the like stay the edit's own.
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // With Ctrl a letter is a control character, as with every non-printable text.
+    const bool control = (modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier);
+    const QChar c = text.at(0);
+    if (text.size() != 1 || control || c.unicode() < 32) {
+        event->accept();
+        return;
+    }
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (c == QLatin1Char(tallix::dateSettings().DateDelimiter)) {
+        // The separator moves to the next part instead of being inserted.
+        if (m_currentPart < 3) {
+            ++m_currentPart;
+            FindSeparators();
+            SelectPart();
+        }
+    }
+    event->accept();
+}
+
+void TDateEdit97::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    PartAtCaret();
+    SelectPart();
+}
+
+void TDateEdit97::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    m_currentPart = 1;
+    FindSeparators();
+    SelectPart();
+}
+
+void TDateEdit97::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    const QString current = text();
+    if (current.isEmpty()) {
+        m_date = 0;
+        return;
+    }
+    try {
+        m_date = tallix::ParseDateText(current.toStdString());
+    } catch (const std::exception &) {
+        // No message: the focus comes back so that the text can be corrected; but not when
+        // the window itself lost the activation (a message box, a popup, another program),
+        // which taking the focus back would fight.
+        const Qt::FocusReason reason = event->reason();
+        if (!takingFocusBack && reason != Qt::ActiveWindowFocusReason
+            && reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason)
+            QTimer::singleShot(0, this, &TDateEdit97::takeFocusBack);
+    }
+}
+
+void TDateEdit97::takeFocusBack()
+{
+    // Only while the focus stays in this window on another control.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || focus == this || focus->window() != window() || !isVisible() || !isEnabled()
+        || !window()->isActiveWindow())
+        return;
+    takingFocusBack = true;
+    setFocus(Qt::OtherFocusReason);
+    takingFocusBack = false;
+}
+
+void TDateEdit97::FindSeparators()
+{
+    const QChar delimiter = QLatin1Char(tallix::dateSettings().DateDelimiter);
+    const QString current = text();
+    m_firstSeparator = static_cast<int>(current.indexOf(delimiter)) + 1;
+    if (m_firstSeparator > 0) {
+        const qsizetype second = current.indexOf(delimiter, m_firstSeparator);
+        if (second >= 0)
+            m_secondSeparator = static_cast<int>(second) + 1;
+    }
+}
+
+void TDateEdit97::PartAtCaret()
+{
+    const int caret = hasSelectedText() ? static_cast<int>(selectionEnd()) : cursorPosition();
+    FindSeparators();
+    if (caret <= m_firstSeparator)
+        m_currentPart = 1;
+    else if (caret <= m_secondSeparator)
+        m_currentPart = 2;
+    else
+        m_currentPart = 3;
+}
+
+void TDateEdit97::SelectPart()
+{
+    int start = 0;
+    int end = -1;
+    switch (m_currentPart) {
+    case 1:
+        end = m_firstSeparator - 1;
+        break;
+    case 2:
+        start = m_firstSeparator;
+        end = m_secondSeparator - 1;
+        break;
+    default:
+        start = m_secondSeparator;
+        end = static_cast<int>(text().size());
+        break;
+    }
+    // As the edit control takes a range: -1 is the end of the text, the ends are kept inside
+    // the text, and a start beyond the end swaps them.
+    const int length = static_cast<int>(text().size());
+    if (end < 0)
+        end = length;
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, 0, length);
+    if (start > end)
+        std::swap(start, end);
+    setSelection(start, end - start);
+}

@@ -1,0 +1,257 @@
+#pragma once
+// TDateEdit97: a single-line field for one calendar date, with a popup button that opens a
+// month calendar (TfrmCalPop) and an optional clear button inside its right end.
+//
+// Settings are Qt properties with the names of the design. A window that holds a field
+// constructs it, applies its settings through the setters and then calls loaded(), which
+// stands for "loading completes" and creates the hidden popup. A field never completed that
+// way creates its popup on first use.
+
+#include "dates.h"
+
+#include <QColor>
+#include <QLineEdit>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QToolButton;
+class TfrmCalPop;
+
+// A weekday name: at most 2 characters (longer values are cut).
+using TDay = QString;
+// A month name: at most 15 characters (longer values are cut).
+using TMonth = QString;
+// A weekday: 1 = Monday ... 7 = Sunday.
+using TDayOfWeek = int;
+
+// The seven weekday names that the popup shows, Monday first. Constructed with the first two
+// characters of the system locale's abbreviated names ("Mo" ... "Su" where it gives none).
+class TDayName : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Monday READ Monday WRITE setMonday)
+    Q_PROPERTY(QString Tuesday READ Tuesday WRITE setTuesday)
+    Q_PROPERTY(QString Wednesday READ Wednesday WRITE setWednesday)
+    Q_PROPERTY(QString Thursday READ Thursday WRITE setThursday)
+    Q_PROPERTY(QString Friday READ Friday WRITE setFriday)
+    Q_PROPERTY(QString Saturday READ Saturday WRITE setSaturday)
+    Q_PROPERTY(QString Sunday READ Sunday WRITE setSunday)
+
+public:
+    static constexpr int MaxLength = 2;
+
+    explicit TDayName(QObject *parent = nullptr);
+
+    TDay Monday() const { return m_names[0]; }
+    TDay Tuesday() const { return m_names[1]; }
+    TDay Wednesday() const { return m_names[2]; }
+    TDay Thursday() const { return m_names[3]; }
+    TDay Friday() const { return m_names[4]; }
+    TDay Saturday() const { return m_names[5]; }
+    TDay Sunday() const { return m_names[6]; }
+    void setMonday(const QString &name) { setName(1, name); }
+    void setTuesday(const QString &name) { setName(2, name); }
+    void setWednesday(const QString &name) { setName(3, name); }
+    void setThursday(const QString &name) { setName(4, name); }
+    void setFriday(const QString &name) { setName(5, name); }
+    void setSaturday(const QString &name) { setName(6, name); }
+    void setSunday(const QString &name) { setName(7, name); }
+
+    // weekday 1 = Monday ... 7 = Sunday; an empty text outside that range.
+    TDay name(TDayOfWeek weekday) const;
+    void setName(TDayOfWeek weekday, const QString &name);
+
+private:
+    TDay m_names[7];
+};
+
+// The twelve month names that the popup shows, January first. Constructed with the system
+// locale's full names cut to 15 characters ("January" ... where it gives none).
+class TMonthName : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString January READ January WRITE setJanuary)
+    Q_PROPERTY(QString February READ February WRITE setFebruary)
+    Q_PROPERTY(QString March READ March WRITE setMarch)
+    Q_PROPERTY(QString April READ April WRITE setApril)
+    Q_PROPERTY(QString May READ May WRITE setMay)
+    Q_PROPERTY(QString June READ June WRITE setJune)
+    Q_PROPERTY(QString July READ July WRITE setJuly)
+    Q_PROPERTY(QString August READ August WRITE setAugust)
+    Q_PROPERTY(QString September READ September WRITE setSeptember)
+    Q_PROPERTY(QString October READ October WRITE setOctober)
+    Q_PROPERTY(QString November READ November WRITE setNovember)
+    Q_PROPERTY(QString December READ December WRITE setDecember)
+
+public:
+    static constexpr int MaxLength = 15;
+
+    explicit TMonthName(QObject *parent = nullptr);
+
+    TMonth January() const { return m_names[0]; }
+    TMonth February() const { return m_names[1]; }
+    TMonth March() const { return m_names[2]; }
+    TMonth April() const { return m_names[3]; }
+    TMonth May() const { return m_names[4]; }
+    TMonth June() const { return m_names[5]; }
+    TMonth July() const { return m_names[6]; }
+    TMonth August() const { return m_names[7]; }
+    TMonth September() const { return m_names[8]; }
+    TMonth October() const { return m_names[9]; }
+    TMonth November() const { return m_names[10]; }
+    TMonth December() const { return m_names[11]; }
+    void setJanuary(const QString &name) { setName(1, name); }
+    void setFebruary(const QString &name) { setName(2, name); }
+    void setMarch(const QString &name) { setName(3, name); }
+    void setApril(const QString &name) { setName(4, name); }
+    void setMay(const QString &name) { setName(5, name); }
+    void setJune(const QString &name) { setName(6, name); }
+    void setJuly(const QString &name) { setName(7, name); }
+    void setAugust(const QString &name) { setName(8, name); }
+    void setSeptember(const QString &name) { setName(9, name); }
+    void setOctober(const QString &name) { setName(10, name); }
+    void setNovember(const QString &name) { setName(11, name); }
+    void setDecember(const QString &name) { setName(12, name); }
+
+    // month 1 = January ... 12 = December; an empty text outside that range.
+    TMonth name(int month) const;
+    void setName(int month, const QString &name);
+
+private:
+    TMonth m_names[12];
+};
+
+class TDateEdit97 : public QLineEdit
+{
+    Q_OBJECT
+    // Declared defaults (a value equal to one would not be written to a stored design); the
+    // values after construction are those the constructor sets (ColorValidDate: blue).
+    Q_CLASSINFO("default:ButtonDateStyle", "btsCalendar")
+    Q_CLASSINFO("default:CanClear", "true")
+    Q_CLASSINFO("default:StartOfWeek", "1")
+    Q_CLASSINFO("default:ColorValidDate", "#800000")
+    Q_CLASSINFO("default:ColorArrow", "#000000")
+    Q_CLASSINFO("default:ColorDates", "#000000")
+    Q_CLASSINFO("default:ColorTitle", "#000080")
+    Q_PROPERTY(TDateBtnStyle ButtonDateStyle READ ButtonDateStyle WRITE setButtonDateStyle
+                       DESIGNABLE true STORED true)
+    Q_PROPERTY(bool CanClear READ CanClear WRITE setCanClear DESIGNABLE true STORED true)
+    Q_PROPERTY(TDayName *DayNames READ DayNames CONSTANT DESIGNABLE true STORED true)
+    Q_PROPERTY(TMonthName *MonthNames READ MonthNames CONSTANT DESIGNABLE true STORED true)
+    Q_PROPERTY(int StartOfWeek READ StartOfWeek WRITE setStartOfWeek DESIGNABLE true STORED true)
+    Q_PROPERTY(QColor ColorValidDate READ ColorValidDate WRITE setColorValidDate DESIGNABLE true
+                       STORED true)
+    Q_PROPERTY(QColor ColorArrow READ ColorArrow WRITE setColorArrow DESIGNABLE true STORED true)
+    Q_PROPERTY(QColor ColorDates READ ColorDates WRITE setColorDates DESIGNABLE true STORED true)
+    Q_PROPERTY(QColor ColorTitle READ ColorTitle WRITE setColorTitle DESIGNABLE true STORED true)
+
+public:
+    // Which picture the popup button shows; the behaviour is the same for both.
+    enum TDateBtnStyle { btsDropDown = 0, btsCalendar = 1 };
+    Q_ENUM(TDateBtnStyle)
+
+    explicit TDateEdit97(QWidget *parent = nullptr);
+    ~TDateEdit97() override;
+
+    TDateBtnStyle ButtonDateStyle() const { return m_buttonDateStyle; }
+    // Swaps the popup button's picture when the value changes.
+    void setButtonDateStyle(TDateBtnStyle style);
+
+    bool CanClear() const { return m_canClear; }
+    // Creates (and lays out) or destroys the clear button when the value changes.
+    void setCanClear(bool canClear);
+
+    TDayName *DayNames() const { return m_dayNames; }
+    TMonthName *MonthNames() const { return m_monthNames; }
+
+    // The popup's first column, 1 = Monday ... 7 = Sunday; read when the popup is next shown.
+    // Values outside 1..7 are ignored.
+    TDayOfWeek StartOfWeek() const { return m_startOfWeek; }
+    void setStartOfWeek(TDayOfWeek day);
+
+    // Colours of the popup, read each time it paints: marked days, the step arrows, the day
+    // numbers, the title and weekday names.
+    QColor ColorValidDate() const { return m_colorValidDate; }
+    void setColorValidDate(QColor color) { m_colorValidDate = color; }
+    QColor ColorArrow() const { return m_colorArrow; }
+    void setColorArrow(QColor color) { m_colorArrow = color; }
+    QColor ColorDates() const { return m_colorDates; }
+    void setColorDates(QColor color) { m_colorDates = color; }
+    QColor ColorTitle() const { return m_colorTitle; }
+    void setColorTitle(QColor color) { m_colorTitle = color; }
+
+    // "Loading completes": creates the hidden popup (once).
+    void loaded();
+
+    // The field's date, 0 for none. Writing a different value sets the modified flag,
+    // rewrites the text (empty for 0) and emits OnDateChange.
+    tallix::DateValue Date() const { return m_date; }
+    void setDate(tallix::DateValue date);
+
+    // True when date is one of the marked dates (compared exactly).
+    bool IsMarkedDate(tallix::DateValue date) const;
+    // Marked dates are drawn in ColorValidDate by the popup.
+    void addMarkedDate(tallix::DateValue date);
+    void removeMarkedDate(tallix::DateValue date);
+    void clearMarkedDates();
+
+    // nullptr until loaded() or the first use of the popup button.
+    TfrmCalPop *Popup() const { return m_popup; }
+
+    // The area inside the field's frame, where the buttons sit (field coordinates).
+    QRect clientRect() const;
+
+    // 1 = month, 2 = day, 3 = year with "mm/dd/yyyy": the part that is selected.
+    int CurrentPart() const { return m_currentPart; }
+    // 1-based positions of the date separators in the text; 0 when not found.
+    int FirstSeparator() const { return m_firstSeparator; }
+    int SecondSeparator() const { return m_secondSeparator; }
+
+signals:
+    void OnDateChange(TDateEdit97 *sender);
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QToolButton *makeButton(const QString &objectName, const QString &accessibleName);
+    void makeClearButton();
+    void layoutButtons();
+    void popupAction();
+    void clearAction();
+    void takeFocusBack();
+
+    void FindSeparators();
+    void PartAtCaret();
+    void SelectPart();
+
+    TDateBtnStyle m_buttonDateStyle = btsCalendar;
+    bool m_canClear = true;
+    TDayName *m_dayNames = nullptr;
+    TMonthName *m_monthNames = nullptr;
+    TDayOfWeek m_startOfWeek = 1;
+    QColor m_colorValidDate;
+    QColor m_colorArrow;
+    QColor m_colorDates;
+    QColor m_colorTitle;
+
+    tallix::DateValue m_date = 0;
+    QToolButton *m_clearButton = nullptr;
+    QToolButton *m_popupButton = nullptr;
+    TfrmCalPop *m_popup = nullptr;
+    QList<tallix::DateValue> m_markedDates;
+    int m_currentPart = 1;
+    int m_firstSeparator = 0;
+    int m_secondSeparator = 0;
+};
+
+// The style type and its values at namespace scope, as the rest of the program names them.
+using TDateBtnStyle = TDateEdit97::TDateBtnStyle;
+inline constexpr TDateBtnStyle btsDropDown = TDateEdit97::btsDropDown;
+inline constexpr TDateBtnStyle btsCalendar = TDateEdit97::btsCalendar;
