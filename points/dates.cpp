@@ -4,6 +4,7 @@
 #include "extended.h"
 #include "numbers.h"
 
+#include <cmath>
 #include <ctime>
 #include <optional>
 #include <utility>
