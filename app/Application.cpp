@@ -1,0 +1,128 @@
+#include "Application.h"
+
+#include <QHelpEvent>
+#include <QIcon>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QToolTip>
+#include <QWidget>
+
+#include <exception>
+
+// The resources live in this static library; registering them here keeps them linked in.
+static void initAppResources()
+{
+    Q_INIT_RESOURCE(app);
+}
+
+namespace {
+
+// The hints' timing: shown once the pointer has rested half a second, taken away after two
+// and a half.
+constexpr int HintShowDelayMs = 500;
+constexpr int HintShowTimeMs = 2500;
+
+// The design's look is the classic one of raised buttons and sunken edits, with plain group
+// box titles; its sizes fit the design's pixels.
+constexpr auto DesignStyle = "Windows";
+
+class HintStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_ToolTip_WakeUpDelay)
+            return HintShowDelayMs;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// Shows the hint of the nearest widget, from the one under the pointer outwards through its
+// containers, that has one, for the hint time.
+class HintFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
+            return false;
+        for (auto *widget = static_cast<QWidget *>(watched); widget;
+             widget = widget->parentWidget()) {
+            if (!widget->toolTip().isEmpty()) {
+                QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), widget->toolTip(),
+                                   widget, {}, HintShowTimeMs);
+                return true;
+            }
+            if (widget->isWindow())
+                break;
+        }
+        QToolTip::hideText();
+        return true;
+    }
+};
+
+} // namespace
+
+TallixApplication::TallixApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    initAppResources();
+    setWindowIcon(QIcon(QStringLiteral(":/MAINICON.svg")));
+    // Lets the desktop match the windows with their desktop entry.
+    setDesktopFileName(QStringLiteral("org.example.TallixComputer"));
+    if (QStyle *base = QStyleFactory::create(QString::fromLatin1(DesignStyle)))
+        setStyle(new HintStyle(base));
+    else
+        setStyle(new HintStyle);
+    installEventFilter(new HintFilter(this));
+}
+
+TallixApplication::~TallixApplication() = default;
+
+TallixApplication *TallixApplication::instance()
+{
+    return qobject_cast<TallixApplication *>(QCoreApplication::instance());
+}
+
+void TallixApplication::showMessage(QMessageBox::Icon icon, const QString &text)
+{
+    if (m_sink) {
+        m_sink(m_title, text, icon);
+        return;
+    }
+    QMessageBox box(icon, m_title, text, QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void TallixApplication::showError(const QString &message)
+{
+    showMessage(QMessageBox::Critical, errorText(message));
+}
+
+QString TallixApplication::errorText(const QString &message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + QLatin1Char('.');
+    return message;
+}
+
+bool TallixApplication::notify(QObject *receiver, QEvent *event)
+{
+    // Every error that leaves an event handler ends here and is shown; the program then goes
+    // on waiting for input.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        showError(QString::fromStdString(error.what()));
+    } catch (...) {
+        showError(tr("An unexpected error occurred"));
+    }
+    return false;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The application object: its title and help file, the one place where errors that leave an
+// event handler are caught and shown, the message boxes captioned with the title, and the
+// timing of the hints.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+class TallixApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    TallixApplication(int &argc, char **argv);
+    ~TallixApplication() override;
+
+    // The running application; nullptr when the process made a plain QApplication.
+    static TallixApplication *instance();
+
+    QString title() const { return m_title; }
+    void setTitle(const QString &title) { m_title = title; }
+    QString helpFile() const { return m_helpFile; }
+    void setHelpFile(const QString &helpFile) { m_helpFile = helpFile; }
+
+    // Shows a modal box captioned with the title, with one OK button.
+    void showMessage(QMessageBox::Icon icon, const QString &text);
+    // Shows an error's message in a stop box, by the full stop rule of errorText().
+    void showError(const QString &message);
+
+    // An error's message with a full stop appended unless it is empty or its last character's
+    // code is not above the full stop's (0x2E): 'is not a valid date' gains one, 'Oops!',
+    // 'Done.' and 'file)' do not.
+    static QString errorText(const QString &message);
+
+    // Receives every box that showMessage() would show, instead of showing it (tests).
+    using MessageSink
+        = std::function<void(const QString &caption, const QString &text, QMessageBox::Icon icon)>;
+    void setMessageSink(MessageSink sink) { m_sink = std::move(sink); }
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    QString m_title;
+    QString m_helpFile;
+    MessageSink m_sink;
+};

@@ -1,0 +1,90 @@
+#include "DesignControls.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+Bevel::Bevel(Shape shape, QWidget *parent)
+    : QWidget(parent)
+    , m_shape(shape)
+{
+}
+
+void Bevel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QColor dark = palette().color(QPalette::Dark);
+    const QColor light = palette().color(QPalette::Light);
+    const int w = width();
+    const int h = height();
+    painter.setPen(dark);
+    if (m_shape == Shape::TopLine) {
+        painter.drawLine(0, 0, w - 1, 0);
+        painter.setPen(light);
+        painter.drawLine(0, 1, w - 1, 1);
+        return;
+    }
+    // A lowered frame: a dark rectangle with a light one one pixel right and below.
+    painter.drawRect(0, 0, w - 2, h - 2);
+    painter.setPen(light);
+    painter.drawLine(1, 1, w - 3, 1);
+    painter.drawLine(1, 1, 1, h - 3);
+    painter.drawLine(0, h - 1, w - 1, h - 1);
+    painter.drawLine(w - 1, 0, w - 1, h - 1);
+}
+
+WordBreakLabel::WordBreakLabel(const QString &text, QWidget *parent)
+    : QLabel(text, parent)
+{
+}
+
+QStringList WordBreakLabel::breakLines(const QString &text, const QFontMetrics &metrics, int width)
+{
+    QStringList lines;
+    QString line;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const bool space = text.at(i) == QLatin1Char(' ');
+        qsizetype end = i;
+        while (end < text.size() && (text.at(end) == QLatin1Char(' ')) == space)
+            ++end;
+        const QString run = text.mid(i, end - i);
+        if (metrics.horizontalAdvance(line + run) <= width) {
+            line += run;
+        } else if (space) {
+            // As many spaces as fit end this line; the rest start the next one.
+            qsizetype fit = 0;
+            while (fit < run.size() && metrics.horizontalAdvance(line + run.left(fit + 1)) <= width)
+                ++fit;
+            lines << line + run.left(fit);
+            line = run.mid(fit);
+        } else if (line.isEmpty()) {
+            line = run; // a word wider than the label stays whole and is cut on the right
+        } else {
+            lines << line;
+            line = run;
+        }
+        i = end;
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
+QStringList WordBreakLabel::lines() const
+{
+    return breakLines(text(), fontMetrics(), contentsRect().width());
+}
+
+void WordBreakLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QFontMetrics metrics = fontMetrics();
+    const QRect area = contentsRect();
+    int top = area.top();
+    for (const QString &line : lines()) {
+        painter.drawText(QRect(area.left(), top, area.width(), metrics.height()),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
+        top += metrics.height();
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Plain controls of the windows' design that Qt has no class for.
+
+#include <QLabel>
+#include <QStringList>
+#include <QWidget>
+
+class QFontMetrics;
+
+// A lowered bevel: a sunken line along its top edge, or a sunken frame around its rectangle.
+class Bevel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Shape { TopLine, Frame };
+    Bevel(Shape shape, QWidget *parent);
+
+    Shape shape() const { return m_shape; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Shape m_shape;
+};
+
+// A fixed-size label that wraps its caption as the design's labels do: a line takes words and
+// spaces while they fit, and the spaces that do not fit start the next line. The designed
+// captions use those spaces to place a line's text.
+class WordBreakLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    WordBreakLabel(const QString &text, QWidget *parent);
+
+    // The caption broken into lines no wider than width.
+    static QStringList breakLines(const QString &text, const QFontMetrics &metrics, int width);
+    QStringList lines() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};

@@ -1,0 +1,70 @@
+#include "HelpWindow.h"
+
+#include "Design.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+HelpWindow::HelpWindow(QWidget *owner)
+    : QWidget(owner, Qt::Window)
+    , m_browser(new QTextBrowser)
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    m_browser->setObjectName(QStringLiteral("HelpBrowser"));
+    // The pages link only to each other; nothing outside the program is ever opened.
+    m_browser->setOpenExternalLinks(false);
+    m_browser->setOpenLinks(true);
+
+    auto *contents = new QPushButton(tr("&Contents"));
+    auto *back = new QPushButton(tr("&Back"));
+    auto *forward = new QPushButton(tr("&Forward"));
+    contents->setObjectName(QStringLiteral("HelpContents"));
+    back->setObjectName(QStringLiteral("HelpBack"));
+    forward->setObjectName(QStringLiteral("HelpForward"));
+    back->setEnabled(false);
+    forward->setEnabled(false);
+    connect(contents, &QPushButton::clicked, this,
+            [this] { m_browser->setSource(QUrl(m_contents)); });
+    connect(back, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
+    connect(forward, &QPushButton::clicked, m_browser, &QTextBrowser::forward);
+    connect(m_browser, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
+    connect(m_browser, &QTextBrowser::forwardAvailable, forward, &QPushButton::setEnabled);
+    connect(m_browser, &QTextBrowser::sourceChanged, this, [this] {
+        const QString title = m_browser->documentTitle();
+        setWindowTitle(title.isEmpty() ? tr("Help") : title);
+    });
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(contents);
+    buttons->addWidget(back);
+    buttons->addWidget(forward);
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(m_browser);
+    resize(scaled(560), scaled(520));
+}
+
+QString HelpWindow::helpFolder(const QString &helpFile)
+{
+    return QStringLiteral(":/help/") + helpFile;
+}
+
+void HelpWindow::showContents(const QString &helpFile)
+{
+    const QString page = helpFolder(helpFile) + QStringLiteral("/contents.html");
+    if (QFile::exists(page)) {
+        m_contents = QStringLiteral("qrc") + page;
+        m_browser->setSource(QUrl(m_contents));
+    } else {
+        m_browser->setPlainText(tr("The help file %1 cannot be found.").arg(helpFile));
+        setWindowTitle(tr("Help"));
+    }
+    show();
+    raise();
+    activateWindow();
+}

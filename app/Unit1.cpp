@@ -1,0 +1,372 @@
+#include "Unit1.h"
+
+#include "Application.h"
+#include "DateEd97.h"
+#include "Design.h"
+#include "DesignControls.h"
+#include "HelpWindow.h"
+#include "RatingRow.h"
+#include "about95.h"
+#include "dates.h"
+#include "points.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+namespace {
+
+// The date order of every date text once the window exists, whatever the locale says.
+constexpr auto FixedDatePattern = "mm/dd/yyyy";
+
+constexpr int ClientWidth = 434;
+constexpr int ClientHeight = 310;
+
+QLabel *addLabel(const char *name, const QString &text, QWidget *parent, int left, int top)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    placeAutoSized(label, left, top);
+    return label;
+}
+
+QLineEdit *addEdit(const char *name, const QString &caption, const QString &hint, QWidget *parent,
+                   int left, int top, int width)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setAccessibleName(caption);
+    edit->setToolTip(hint);
+    place(edit, left, top, width, 21);
+    return edit;
+}
+
+// The designed dates in the fixed order, written with the user's separator ("05.01.2000"
+// where the separator is a full stop), so that they read back as the same dates.
+QString designedDate(std::uint16_t year, std::uint16_t month, std::uint16_t day)
+{
+    const tallix::ScopedDateSettings fixedOrder(
+        {FixedDatePattern, tallix::dateSettings().DateDelimiter});
+    return QString::fromStdString(tallix::FormatDateText(tallix::MakeDate(year, month, day)));
+}
+
+TDateEdit97 *addDateField(const char *name, const QString &caption, const QString &text,
+                          QWidget *parent, int top)
+{
+    auto *field = new TDateEdit97(parent);
+    field->setObjectName(QLatin1String(name));
+    field->setAccessibleName(caption);
+    field->setMaxLength(10);
+    field->setCanClear(false);
+    TDayName *days = field->DayNames();
+    days->setMonday(QStringLiteral("Mo"));
+    days->setTuesday(QStringLiteral("Tu"));
+    days->setWednesday(QStringLiteral("We"));
+    days->setThursday(QStringLiteral("Th"));
+    days->setFriday(QStringLiteral("Fr"));
+    days->setSaturday(QStringLiteral("Sa"));
+    days->setSunday(QStringLiteral("Su"));
+    TMonthName *months = field->MonthNames();
+    months->setJanuary(QStringLiteral("January"));
+    months->setFebruary(QStringLiteral("February"));
+    months->setMarch(QStringLiteral("March"));
+    months->setApril(QStringLiteral("April"));
+    months->setMay(QStringLiteral("May"));
+    months->setJune(QStringLiteral("June"));
+    months->setJuly(QStringLiteral("July"));
+    months->setAugust(QStringLiteral("August"));
+    months->setSeptember(QStringLiteral("September"));
+    months->setOctober(QStringLiteral("October"));
+    months->setNovember(QStringLiteral("November"));
+    months->setDecember(QStringLiteral("December"));
+    field->setColorValidDate(QColor(0, 0, 255));
+    field->setText(text);
+    place(field, 48, top, 97, 21);
+    field->loaded();
+    return field;
+}
+
+// The accessible name of a result value: its caption with the figure shown.
+void showResult(QLabel *value, const QString &caption, const QString &text)
+{
+    value->setText(text);
+    value->setAccessibleName(text.isEmpty() ? QString(caption).remove(QLatin1Char(':'))
+                                            : caption + QLatin1Char(' ') + text);
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QMainWindow(parent,
+                  Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                      | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(tr("Tallix Computer"));
+    setFont(windowFont());
+    QPalette black = palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    setPalette(black);
+
+    buildMenu();
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(scaled(ClientWidth), scaled(ClientHeight));
+    setCentralWidget(client);
+    buildInputs(client);
+    buildEprGrid(client);
+    buildResults(client);
+    setTabOrder();
+    m_compute->setFocus();
+
+    FormCreate();
+
+    adjustSize();
+    setFixedSize(size());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildMenu()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu *controls = bar->addMenu(tr("&Controls"));
+    controls->setObjectName(QStringLiteral("Controls1"));
+    QAction *compute = controls->addAction(tr("Compute"));
+    compute->setObjectName(QStringLiteral("Compute1"));
+    controls->addSeparator()->setObjectName(QStringLiteral("N1"));
+    QAction *exit = controls->addAction(tr("&Exit"));
+    exit->setObjectName(QStringLiteral("Exit1"));
+
+    QMenu *help = bar->addMenu(tr("&Help"));
+    help->setObjectName(QStringLiteral("Help1"));
+    QAction *contents = help->addAction(tr("Contents"));
+    contents->setObjectName(QStringLiteral("Contents1"));
+    help->addSeparator()->setObjectName(QStringLiteral("N2"));
+    QAction *about = help->addAction(tr("About"));
+    about->setObjectName(QStringLiteral("About1"));
+
+    // Queued, so that an error of the computation leaves through the event dispatch alone,
+    // where the application shows it, and never unwinds through the menu's own code.
+    connect(compute, &QAction::triggered, this, &TForm1::ComputeClick, Qt::QueuedConnection);
+    connect(exit, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(contents, &QAction::triggered, this, &TForm1::Contents1Click);
+    connect(about, &QAction::triggered, this, &TForm1::About1Click);
+}
+
+void TForm1::buildInputs(QWidget *client)
+{
+    auto *bevel2 = new Bevel(Bevel::Shape::TopLine, client);
+    bevel2->setObjectName(QStringLiteral("Bevel2"));
+    place(bevel2, 0, 0, 481, 9);
+    auto *bevel1 = new Bevel(Bevel::Shape::Frame, client);
+    bevel1->setObjectName(QStringLiteral("Bevel1"));
+    place(bevel1, 8, 13, 185, 250);
+
+    const QString cycleCaption = tr("End of Cycle (MM/DD/YYYY):");
+    const QString serviceCaption = tr("Date of Service (MM/DD/YYYY):");
+    const QString rankCaption = tr("Date of Rank (MM/DD/YYYY):");
+    addLabel("Label18", cycleCaption, client, 17, 24);
+    addLabel("Label1", serviceCaption, client, 16, 64);
+    auto *label2 = new QLabel(rankCaption, client);
+    label2->setObjectName(QStringLiteral("Label2"));
+    place(label2, 16, 104, 169, 13);
+    auto *label3
+        = new WordBreakLabel(QStringLiteral("    Current                Pay Grade: E-"), client);
+    label3->setObjectName(QStringLiteral("Label3"));
+    place(label3, 16, 152, 81, 33);
+    addLabel("Label4", tr("# of MSM:"), client, 40, 192);
+    addLabel("Label5", tr("# of CM:"), client, 120, 168);
+    addLabel("Label6", tr("# of AM:"), client, 120, 192);
+    addLabel("Label7", tr("Appox Cutoff:"), client, 32, 232);
+
+    // Accessible names are the captions without their colons.
+    const auto spoken = [](QString caption) { return caption.remove(QLatin1Char(':')); };
+    m_cycleEdit
+        = addDateField("CycleEdit", spoken(cycleCaption), designedDate(2000, 5, 1), client, 40);
+    m_tis = addDateField("TIS", spoken(serviceCaption), designedDate(1989, 2, 1), client, 80);
+    m_tig = addDateField("TIG", spoken(rankCaption), designedDate(1996, 12, 1), client, 120);
+    m_pg = addEdit("PG", tr("Current pay grade, E-"), QString(), client, 96, 160, 17);
+    m_pg->setText(QStringLiteral("5"));
+    m_msm = addEdit("MSM", tr("Number of MSM"), tr("5 Point Medals"), client, 96, 184, 17);
+    m_cm = addEdit("CM", tr("Number of CM"), tr("3 Point Medals"), client, 168, 160, 17);
+    m_am = addEdit("AM", tr("Number of AM"), tr("1 Point Medals"), client, 168, 184, 17);
+    m_co = addEdit("CO", tr("Approximate cutoff"), tr("Best Guess"), client, 104, 224, 57);
+}
+
+void TForm1::buildEprGrid(QWidget *client)
+{
+    auto *group = new QGroupBox(tr("EPR's (Last 5 years only)"), client);
+    group->setObjectName(QStringLiteral("GroupBox1"));
+    place(group, 200, 8, 225, 201);
+
+    auto *heading = new QLabel(QStringLiteral(" 5      4      3      2      1    N/A"), group);
+    heading->setObjectName(QStringLiteral("Label8"));
+    place(heading, 80, 16, 137, 13);
+    addLabel("Label9", tr("Most recent:"), group, 16, 32);
+    addLabel("Label10", tr("Oldest:"), group, 40, 176);
+    auto *shape1 = new QWidget(group);
+    shape1->setObjectName(QStringLiteral("Shape1"));
+    QPalette black = shape1->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    shape1->setPalette(black);
+    shape1->setAutoFillBackground(true);
+    place(shape1, 64, 48, 1, 127);
+
+    for (int row = 0; row < int(m_rows.size()); ++row) {
+        const QString description = row == 0 ? tr(", most recent")
+            : row == int(m_rows.size()) - 1  ? tr(", oldest")
+                                             : QString();
+        auto *panel = new RatingRow(QChar(u'A' + row), description, group);
+        panel->setObjectName(QStringLiteral("Panel%1").arg(row + 1));
+        place(panel, 80, 32 + 16 * row, 137, 17);
+        m_rows[row] = panel;
+    }
+}
+
+void TForm1::buildResults(QWidget *client)
+{
+    auto *group = new QGroupBox(tr("Results"), client);
+    group->setObjectName(QStringLiteral("GroupBox2"));
+    group->setToolTip(tr("Study...Study...Study"));
+    group->setFocusPolicy(Qt::NoFocus);
+    place(group, 200, 216, 225, 89);
+
+    struct Result
+    {
+        const char *captionName;
+        const char *caption;
+        int captionLeft, top, captionWidth;
+        const char *valueName;
+        int valueLeft;
+    };
+    // In the order of the grid's rows; a computation writes them in the order of m_results.
+    const Result results[] = {
+        {"Label11", "TIS:", 8, 16, 33, "TISLabel", 48},
+        {"Label12", "TIG:", 8, 32, 33, "TIGLabel", 48},
+        {"Label13", "Dec:", 8, 48, 33, "DecLabel", 48},
+        {"Label14", "EPR:", 8, 64, 33, "EPRLabel", 48},
+        {"Label15", "Your Total:", 96, 16, 65, "TotalLabel", 168},
+        {"Label16", "Points Needed:", 88, 48, 73, "PNLabel", 168},
+        {"Label17", "Needed/Test:", 88, 64, 73, "TestLabel", 168},
+    };
+    const QColor red(255, 0, 0);
+    const QColor blue(0, 0, 255);
+    for (const Result &result : results) {
+        const QString caption = tr(result.caption);
+        auto *label = new QLabel(caption, group);
+        label->setObjectName(QLatin1String(result.captionName));
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, red);
+        label->setPalette(p);
+        place(label, result.captionLeft, result.top, result.captionWidth, 13);
+        // A font wider than the design's would cut the caption; it grows to the left instead,
+        // into the free space before it, keeping its right edge beside its value.
+        const int needed = label->fontMetrics().horizontalAdvance(caption);
+        if (needed > label->width())
+            label->setGeometry(label->geometry().adjusted(label->width() - needed, 0, 0, 0));
+
+        // A figure wider than its label is cut at the label's left edge: right-aligned text
+        // overflows to the left and the label clips it.
+        auto *value = new QLabel(group);
+        value->setObjectName(QLatin1String(result.valueName));
+        value->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        p.setColor(QPalette::WindowText, blue);
+        value->setPalette(p);
+        place(value, result.valueLeft, result.top, 33, 13);
+
+        static constexpr const char *writeOrder[] = {
+            "EPRLabel", "DecLabel", "TISLabel", "TIGLabel", "TotalLabel", "PNLabel", "TestLabel"};
+        for (std::size_t i = 0; i < m_results.size(); ++i) {
+            if (qstrcmp(writeOrder[i], result.valueName) == 0)
+                m_results[i] = {value, caption};
+        }
+    }
+    for (const ResultValue &result : m_results)
+        showResult(result.label, result.caption, QString());
+
+    m_compute = new QPushButton(tr("Compute"), client);
+    m_compute->setObjectName(QStringLiteral("Compute"));
+    m_compute->setAutoDefault(false);
+    place(m_compute, 69, 274, 75, 23);
+    // Queued for the same reason as the menu command.
+    connect(m_compute, &QPushButton::clicked, this, &TForm1::ComputeClick, Qt::QueuedConnection);
+}
+
+void TForm1::setTabOrder()
+{
+    QList<QWidget *> order {m_cycleEdit, m_tis, m_tig, m_pg, m_msm, m_cm, m_am, m_co};
+    for (const RatingRow *row : m_rows) {
+        for (int rating : {5, 4, 3, 2, 1, 0})
+            order << row->button(rating);
+    }
+    order << m_compute;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+}
+
+void TForm1::FormCreate()
+{
+    // Dates read month, day, year from now on, with the separator of the user's locale as
+    // read once at start; nothing reads the locale's format settings again.
+    tallix::dateSettings().DatePattern = FixedDatePattern;
+}
+
+void TForm1::ComputeClick()
+{
+    tallix::PointsInput input;
+    input.CycleText = m_cycleEdit->text().toStdString();
+    input.ServiceText = m_tis->text().toStdString();
+    input.RankText = m_tig->text().toStdString();
+    input.GradeText = m_pg->text().toStdString();
+    input.MsmText = m_msm->text().toStdString();
+    input.CmText = m_cm->text().toStdString();
+    input.AmText = m_am->text().toStdString();
+    input.CutoffText = m_co->text().toStdString();
+    for (std::size_t row = 0; row < m_rows.size(); ++row)
+        input.Ratings[row] = m_rows[row]->rating();
+
+    // A failure throws before any label is written, so all seven keep their texts.
+    const tallix::PointsResult result = tallix::ComputePoints(input);
+    const std::string *texts[]
+        = {&result.EprText,   &result.DecText,          &result.TisText,          &result.TigText,
+           &result.TotalText, &result.PointsNeededText, &result.NeededPerTestText};
+    for (std::size_t i = 0; i < m_results.size(); ++i)
+        showResult(m_results[i].label, m_results[i].caption, QString::fromStdString(*texts[i]));
+}
+
+void TForm1::Exit1Click()
+{
+    QCoreApplication::quit();
+}
+
+void TForm1::About1Click()
+{
+    if (m_about)
+        m_about->exec();
+}
+
+void TForm1::Contents1Click()
+{
+    if (!m_help)
+        m_help = new HelpWindow(this);
+    TallixApplication *app = TallixApplication::instance();
+    m_help->showContents(app ? app->helpFile() : QString());
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    // Closing the main window ends the program, even with the help window still open.
+    event->accept();
+    QCoreApplication::quit();
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The main window: the inputs of one computation (three dates, the pay grade, the medals, the
+// cutoff and the grid of ten EPR ratings), the Compute command and the seven results.
+
+#include <QMainWindow>
+
+#include <array>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class HelpWindow;
+class RatingRow;
+class TDateEdit97;
+class TfrmAbout;
+
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The about box that Help, About shows; the application owns it.
+    void setAboutBox(TfrmAbout *about) { m_about = about; }
+
+    void ComputeClick();
+    void Exit1Click();
+    void About1Click();
+    void Contents1Click();
+
+    HelpWindow *helpWindow() const { return m_help; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void buildMenu();
+    void buildInputs(QWidget *client);
+    void buildEprGrid(QWidget *client);
+    void buildResults(QWidget *client);
+    void setTabOrder();
+
+    TDateEdit97 *m_cycleEdit = nullptr;
+    TDateEdit97 *m_tis = nullptr;
+    TDateEdit97 *m_tig = nullptr;
+    QLineEdit *m_pg = nullptr;
+    QLineEdit *m_msm = nullptr;
+    QLineEdit *m_cm = nullptr;
+    QLineEdit *m_am = nullptr;
+    QLineEdit *m_co = nullptr;
+    QPushButton *m_compute = nullptr;
+    std::array<RatingRow *, 10> m_rows {};
+
+    // The value labels in the order in which a computation writes them: EPR, Dec, TIS, TIG,
+    // Total, Points needed, Needed per test.
+    struct ResultValue
+    {
+        QLabel *label = nullptr;
+        QString caption;
+    };
+    std::array<ResultValue, 7> m_results {};
+
+    TfrmAbout *m_about = nullptr;
+    HelpWindow *m_help = nullptr;
+};

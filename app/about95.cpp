@@ -1,0 +1,154 @@
+#include "about95.h"
+
+#include "AppConfig.h"
+#include "Application.h"
+#include "Design.h"
+#include "DesignControls.h"
+#include "UrlLabel.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+QLabel *addLabel(const char *name, const QString &text, QWidget *parent, int left, int top)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    placeAutoSized(label, left, top);
+    return label;
+}
+
+TUrlLabel *addLink(const char *name, const QString &caption, const char *url, QWidget *parent,
+                   int top)
+{
+    auto *link = new TUrlLabel(parent);
+    link->setObjectName(QLatin1String(name));
+    link->setText(caption);
+    link->setURL(QString::fromUtf8(url));
+    // The box's design gives its links the window font in pure blue, without the underline
+    // that a new link label has.
+    link->setFont(windowFont());
+    QPalette blue = link->palette();
+    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    link->setPalette(blue);
+    link->setAccessibleName(caption);
+    link->setAccessibleDescription(link->URL());
+    placeAutoSized(link, 8, top);
+    return link;
+}
+
+} // namespace
+
+TfrmAbout::TfrmAbout(QWidget *parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint)
+    , m_figures(systemMachineFigures())
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(tr("About Application"));
+    setFont(windowFont());
+    setFixedSize(scaled(340), scaled(258));
+
+    m_imgIcon = new QLabel(this);
+    m_imgIcon->setObjectName(QStringLiteral("imgIcon"));
+    place(m_imgIcon, 10, 10, 32, 32);
+    m_lblApp = addLabel("lblApp", tr("Application"), this, 77, 17);
+    addLabel("lblWindows", tr("Windows 95"), this, 77, 34);
+    addLink("UrlLabel1", tr("Home Page"), TALLIX_HOME_PAGE, this, 56);
+    addLink("UrlLabel2", tr("E-Mail"), TALLIX_EMAIL, this, 80);
+    addLabel("lblCopyright", tr("Copyright \u00a9 2026 The Tallix Computer developers"), this, 77,
+             104);
+    addLabel("lblLicence",
+             tr("Free software under the MIT License: you may use,\n"
+                "copy, change and share it; see the LICENSE file.\n"
+                "It comes with no warranty of any kind."),
+             this, 77, 117);
+    auto *bev1 = new Bevel(Bevel::Shape::TopLine, this);
+    bev1->setObjectName(QStringLiteral("bev1"));
+    place(bev1, 77, 158, 250, 2);
+    addLabel("lblPhys", tr("Physical Memory Available to Windows:"), this, 77, 169);
+    m_lblPhysical = addLabel("lblPhysical", QString(), this, 272, 169);
+    addLabel("lblSysRes", tr("System Resources:"), this, 77, 190);
+    m_lblResFree = addLabel("lblResFree", QString(), this, 272, 190);
+
+    m_cmdOK = new QPushButton(tr("OK"), this);
+    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    m_cmdOK->setDefault(true);
+    place(m_cmdOK, 254, 224, 75, 23);
+    connect(m_cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+TfrmAbout::~TfrmAbout() = default;
+
+QString TfrmAbout::memoryText(qint64 bytes)
+{
+    const QString s = QString::number(bytes / 1024);
+    const qsizetype length = s.size();
+    const QString head = length > 3 ? s.left(length - 3) : QString();
+    const QString tail = s.mid(qMax<qsizetype>(length - 3, 0));
+    return head + QLatin1Char(',') + tail + QLatin1String(" KB");
+}
+
+void TfrmAbout::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        FormShow();
+        if (!m_placed) {
+            m_placed = true;
+            if (const QScreen *screen = QGuiApplication::primaryScreen())
+                move(screen->availableGeometry().center() - rect().center());
+        }
+    }
+    QDialog::setVisible(visible);
+    if (visible)
+        m_cmdOK->setFocus();
+}
+
+void TfrmAbout::fitFigure(QLabel *figure)
+{
+    // Today's memory sizes make texts wider than the design foresaw: a figure keeps its
+    // designed left edge unless it would run past the box's edge, and then moves left just
+    // enough, never over its caption.
+    figure->adjustSize();
+    const int designedLeft = scaled(272);
+    const int rightLimit = width() - scaled(4);
+    const int leftLimit = scaled(77 + 187 + 2);
+    const int left = qMax(leftLimit, qMin(designedLeft, rightLimit - figure->width()));
+    figure->move(left, figure->y());
+}
+
+void TfrmAbout::FormShow()
+{
+    TallixApplication *app = TallixApplication::instance();
+    const QString title = app ? app->title() : QCoreApplication::applicationName();
+    m_imgIcon->setPixmap(QGuiApplication::windowIcon().pixmap(m_imgIcon->size()));
+    setWindowTitle(tr("About %1").arg(title));
+    m_lblApp->setText(title);
+    m_lblApp->adjustSize();
+    m_lblPhysical->setText(memoryText(m_figures.totalPhysicalMemory()));
+    fitFigure(m_lblPhysical);
+    // This system has no free user resources; the share of physical memory still available
+    // is the nearest measure of room left.
+    if (const std::optional<int> percent = m_figures.availableMemoryPercent()) {
+        m_lblResFree->setText(tr("%1% Free").arg(*percent));
+        fitFigure(m_lblResFree);
+    } else if (app) {
+        app->showMessage(QMessageBox::NoIcon, tr("GetProcAddress16 failure"));
+    }
+}
+
+void TfrmAbout::keyPressEvent(QKeyEvent *event)
+{
+    // Escape leaves the box open: only OK and the close button close it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// What the window tests share: a main() that runs a test class under the program's own
+// application object, and a recorder of the message boxes it would show.
+
+#include "Application.h"
+
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+#include <QTest>
+
+struct ShownMessage
+{
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon;
+};
+
+// Collects the boxes instead of showing them, for as long as it lives.
+class MessageRecorder
+{
+public:
+    MessageRecorder()
+    {
+        TallixApplication::instance()->setMessageSink(
+            [this](const QString &caption, const QString &text, QMessageBox::Icon icon) {
+                messages.append({caption, text, icon});
+            });
+    }
+    ~MessageRecorder() { TallixApplication::instance()->setMessageSink({}); }
+    MessageRecorder(const MessageRecorder &) = delete;
+    MessageRecorder &operator=(const MessageRecorder &) = delete;
+
+    QList<ShownMessage> messages;
+};
+
+#define TALLIX_APP_TEST_MAIN(TestClass)                                                            \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        TallixApplication app(argc, argv);                                                         \
+        app.setTitle(QStringLiteral("Tallix Computer 3.1"));                                       \
+        app.setHelpFile(QStringLiteral("Tallix95.hlp"));                                           \
+        TestClass test;                                                                            \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }

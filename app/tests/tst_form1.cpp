@@ -1,0 +1,487 @@
+// The main window as the user meets it: its start state, computations from the button and the
+// menu, worked examples typed and clicked in, the EPR rows, errors, tab order, layout and the
+// names a screen reader speaks.
+
+#include "AppTest.h"
+#include "CalPop.h"
+#include "DateEd97.h"
+#include "Design.h"
+#include "DesignControls.h"
+#include "HelpWindow.h"
+#include "Unit1.h"
+#include "dates.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTextBrowser>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The value labels in the order of the design's table of results.
+const char *const ValueLabels[]
+    = {"TISLabel", "TIGLabel", "DecLabel", "EPRLabel", "TotalLabel", "PNLabel", "TestLabel"};
+
+// TIS, TIG, Dec, EPR, Total, Points needed, Needed per test.
+using Results = QStringList;
+
+const Results DefaultResults {"22.67", "20.50", "0.00", "0.00", "43.17", "-43.17", "-21.58"};
+
+} // namespace
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::optional<tallix::ScopedDateSettings> m_settings;
+    std::unique_ptr<TForm1> m_form;
+
+    template<typename T> T *child(const char *name) const
+    {
+        T *found = m_form->findChild<T *>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QLineEdit *edit(const char *name) const { return child<QLineEdit>(name); }
+    QRadioButton *radio(const char *name) const { return child<QRadioButton>(name); }
+
+    Results results() const
+    {
+        Results texts;
+        for (const char *name : ValueLabels)
+            texts << child<QLabel>(name)->text();
+        return texts;
+    }
+
+    void makeForm(char delimiter = '/')
+    {
+        m_form.reset();
+        m_settings.reset();
+        m_settings.emplace(tallix::DateSettings {"m/d/yy", delimiter});
+        m_form = std::make_unique<TForm1>();
+    }
+
+    void showActive()
+    {
+        m_form->show();
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    }
+
+    // Types a text into a field as a user does: the field takes the focus by the keyboard
+    // (a date field then selects its month part) and the keys replace the selection.
+    void typeInto(const char *name, const QString &text)
+    {
+        QLineEdit *field = edit(name);
+        field->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(field->hasFocus());
+        if (!qobject_cast<TDateEdit97 *>(field))
+            field->selectAll();
+        QTest::keyClicks(field, text);
+    }
+
+    void clickCompute() { QTest::mouseClick(child<QPushButton>("Compute"), Qt::LeftButton); }
+
+private slots:
+    void init() { makeForm(); }
+    void cleanup()
+    {
+        m_form.reset();
+        m_settings.reset();
+    }
+
+    void startsInItsDesignedState()
+    {
+        showActive();
+        QCOMPARE(m_form->windowTitle(), QStringLiteral("Tallix Computer"));
+        QWidget *client = child<QWidget>("ClientArea");
+        QCOMPARE(client->size(), QSize(scaled(434), scaled(310)));
+        QCOMPARE(m_form->minimumSize(), m_form->maximumSize());
+        QVERIFY(!(m_form->windowFlags() & Qt::WindowMaximizeButtonHint));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        // The frame is not known before the window first shows: centred within its width.
+        QVERIFY((m_form->frameGeometry().center() - screen.center()).manhattanLength() <= 8);
+
+        QCOMPARE(edit("CycleEdit")->text(), QStringLiteral("05/01/2000"));
+        QCOMPARE(edit("TIS")->text(), QStringLiteral("02/01/1989"));
+        QCOMPARE(edit("TIG")->text(), QStringLiteral("12/01/1996"));
+        QCOMPARE(edit("PG")->text(), QStringLiteral("5"));
+        for (const char *name : {"MSM", "CM", "AM", "CO"})
+            QCOMPARE(edit(name)->text(), QString());
+        for (QRadioButton *button : m_form->findChildren<QRadioButton *>())
+            QVERIFY2(!button->isChecked(), qPrintable(button->objectName()));
+        QCOMPARE(m_form->findChildren<QRadioButton *>().size(), 60);
+        QCOMPARE(results(), Results(7, QString()));
+        QCOMPARE(QApplication::focusWidget(), child<QPushButton>("Compute"));
+        QCOMPARE(tallix::dateSettings().DatePattern, std::string("mm/dd/yyyy"));
+    }
+
+    void dateFieldsCarryTheirDesignedSettings()
+    {
+        for (const char *name : {"CycleEdit", "TIS", "TIG"}) {
+            auto *field = child<TDateEdit97>(name);
+            QCOMPARE(field->maxLength(), 10);
+            QVERIFY(!field->CanClear());
+            QCOMPARE(field->DayNames()->Monday(), QStringLiteral("Mo"));
+            QCOMPARE(field->DayNames()->Sunday(), QStringLiteral("Su"));
+            QCOMPARE(field->MonthNames()->January(), QStringLiteral("January"));
+            QCOMPARE(field->MonthNames()->December(), QStringLiteral("December"));
+            QCOMPARE(field->ColorValidDate(), QColor(0, 0, 255));
+            QVERIFY(field->Popup());
+            QVERIFY(!field->Popup()->isVisible());
+        }
+    }
+
+    void designedDatesUseTheUsersSeparator()
+    {
+        makeForm('.');
+        QCOMPARE(edit("CycleEdit")->text(), QStringLiteral("05.01.2000"));
+        QCOMPARE(edit("TIS")->text(), QStringLiteral("02.01.1989"));
+        QCOMPARE(edit("TIG")->text(), QStringLiteral("12.01.1996"));
+        QCOMPARE(child<QLabel>("Label18")->text(), QStringLiteral("End of Cycle (MM/DD/YYYY):"));
+        MessageRecorder recorder;
+        clickCompute();
+        QTRY_COMPARE(results(), DefaultResults);
+        QCOMPARE(recorder.messages.size(), 0);
+    }
+
+    void computesTheDefaults_data()
+    {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("Compute button") << false;
+        QTest::newRow("Controls, Compute") << true;
+    }
+    void computesTheDefaults()
+    {
+        QFETCH(bool, fromMenu);
+        showActive();
+        if (fromMenu)
+            m_form->findChild<QAction *>(QStringLiteral("Compute1"))->trigger();
+        else
+            clickCompute();
+        QTRY_COMPARE(results(), DefaultResults);
+    }
+
+    void computesWorkedExamplesEnteredByKeysAndClicks_data()
+    {
+        QTest::addColumn<QStringList>("dates");
+        QTest::addColumn<QString>("grade");
+        QTest::addColumn<QStringList>("medals");
+        QTest::addColumn<QString>("cutoff");
+        QTest::addColumn<QStringList>("ratings");
+        QTest::addColumn<Results>("expected");
+        QTest::newRow("five rows rated, medals and a cutoff")
+            << QStringList {"03/31/2001", "06/20/1985", "09/15/1998"} << "6"
+            << QStringList {"1", "2", "3"} << "299.75" << QStringList {"A5", "B5", "C4", "D5", "E3"}
+            << Results {"31.50", "15.50", "14.00", "121.50", "182.50", "117.25", "58.63"};
+        QTest::newRow("all rows at 5, caps on decorations and TIS")
+            << QStringList {"09/30/2003", "09/16/1975", "01/15/1999"} << "8"
+            << QStringList {"4", "2", "1"} << ""
+            << QStringList {"A5", "B5", "C5", "D5", "E5", "F5", "G5", "H5", "I5", "J5"}
+            << Results {"25.00", "28.50", "25.00", "135.00", "213.50", "-213.50", "-106.75"};
+        QTest::newRow("all dates in the cycle month")
+            << QStringList {"05/01/2000", "05/01/2000", "05/01/2000"} << "5"
+            << QStringList {"", "", ""} << "" << QStringList {"F5", "H4"}
+            << Results {"0.17", "0.00", "0.00", "124.88", "125.04", "-125.04", "-62.52"};
+        QTest::newRow("cutoff on an odd cent")
+            << QStringList {"03/31/2001", "06/20/1985", "09/15/1998"} << "6"
+            << QStringList {"", "", ""} << "250.01" << QStringList {"A1", "B1"}
+            << Results {"31.50", "15.50", "0.00", "27.00", "74.00", "176.01", "88.01"};
+    }
+    void computesWorkedExamplesEnteredByKeysAndClicks()
+    {
+        QFETCH(QStringList, dates);
+        QFETCH(QString, grade);
+        QFETCH(QStringList, medals);
+        QFETCH(QString, cutoff);
+        QFETCH(QStringList, ratings);
+        QFETCH(Results, expected);
+        showActive();
+        MessageRecorder recorder;
+        typeInto("CycleEdit", dates[0]);
+        typeInto("TIS", dates[1]);
+        typeInto("TIG", dates[2]);
+        QCOMPARE(edit("CycleEdit")->text(), dates[0]);
+        QCOMPARE(edit("TIG")->text(), dates[2]);
+        typeInto("PG", grade);
+        typeInto("MSM", medals[0]);
+        typeInto("CM", medals[1]);
+        typeInto("AM", medals[2]);
+        typeInto("CO", cutoff);
+        for (const QString &name : ratings)
+            QTest::mouseClick(radio(qPrintable(name)), Qt::LeftButton);
+        clickCompute();
+        QTRY_COMPARE(results(), expected);
+        QCOMPARE(recorder.messages.size(), 0);
+    }
+
+    void choosingARatingClearsOnlyItsOwnRow()
+    {
+        showActive();
+        QTest::mouseClick(radio("A5"), Qt::LeftButton);
+        QTest::mouseClick(radio("B4"), Qt::LeftButton);
+        QTest::mouseClick(radio("A3"), Qt::LeftButton);
+        QVERIFY(radio("A3")->isChecked());
+        QVERIFY(!radio("A5")->isChecked());
+        QVERIFY(radio("B4")->isChecked());
+        // A chosen rating cannot be cleared by clicking it again.
+        QTest::mouseClick(radio("A3"), Qt::LeftButton);
+        QVERIFY(radio("A3")->isChecked());
+
+        clickCompute();
+        QTRY_COMPARE(child<QLabel>("EPRLabel")->text(),
+                     QStringLiteral("93.79")); // (4050 + 4860) / 95
+        // N/A counts the row as unrated, like a row with nothing chosen.
+        QTest::mouseClick(radio("B0"), Qt::LeftButton);
+        clickCompute();
+        QTRY_COMPARE(child<QLabel>("EPRLabel")->text(), QStringLiteral("81.00"));
+        QTest::mouseClick(radio("A0"), Qt::LeftButton);
+        clickCompute();
+        QTRY_COMPARE(child<QLabel>("EPRLabel")->text(), QStringLiteral("0.00"));
+    }
+
+    void arrowKeysGoRoundTheRowAndChoose_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("reached");
+        QTest::newRow("right") << "C5" << int(Qt::Key_Right) << "C4";
+        QTest::newRow("down") << "C4" << int(Qt::Key_Down) << "C3";
+        QTest::newRow("left") << "C3" << int(Qt::Key_Left) << "C4";
+        QTest::newRow("up") << "C4" << int(Qt::Key_Up) << "C5";
+        QTest::newRow("left from 5 to N/A") << "C5" << int(Qt::Key_Left) << "C0";
+        QTest::newRow("right from N/A to 5") << "C0" << int(Qt::Key_Right) << "C5";
+    }
+    void arrowKeysGoRoundTheRowAndChoose()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, key);
+        QFETCH(QString, reached);
+        showActive();
+        QTest::mouseClick(radio("B2"), Qt::LeftButton);
+        QTest::mouseClick(radio(qPrintable(start)), Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), radio(qPrintable(start)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget(), radio(qPrintable(reached)));
+        QVERIFY(radio(qPrintable(reached))->isChecked());
+        QVERIFY(!radio(qPrintable(start))->isChecked());
+        QVERIFY(radio("B2")->isChecked());
+    }
+
+    void tabVisitsTheDesignedOrderAndOnlyChosenRatings_data()
+    {
+        QTest::addColumn<QStringList>("chosen");
+        QTest::addColumn<QStringList>("order");
+        const QStringList inputs {"CycleEdit", "TIS", "TIG", "PG", "MSM", "CM", "AM", "CO"};
+        QTest::newRow("no rating chosen") << QStringList() << inputs + QStringList {"Compute"};
+        QTest::newRow("two rows chosen")
+            << QStringList {"J0", "A3"} << inputs + QStringList {"A3", "J0", "Compute"};
+    }
+    void tabVisitsTheDesignedOrderAndOnlyChosenRatings()
+    {
+        QFETCH(QStringList, chosen);
+        QFETCH(QStringList, order);
+        showActive();
+        for (const QString &name : chosen)
+            QTest::mouseClick(radio(qPrintable(name)), Qt::LeftButton);
+        edit("CycleEdit")->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(edit("CycleEdit")->hasFocus());
+        QStringList visited {QApplication::focusWidget()->objectName()};
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited, order + QStringList {"CycleEdit"});
+    }
+
+    void failedComputationShowsTheErrorAndKeepsTheLabels_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("bad end of cycle") << "CycleEdit"
+                                          << "13/45/2000"
+                                          << "'13/45/2000' is not a valid date.";
+        QTest::newRow("bad date of rank") << "TIG"
+                                          << "2/30/1999"
+                                          << "'2/30/1999' is not a valid date.";
+        QTest::newRow("bad grade") << "PG"
+                                   << "E5"
+                                   << "'E5' is not a valid integer value.";
+    }
+    void failedComputationShowsTheErrorAndKeepsTheLabels()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        showActive();
+        MessageRecorder recorder;
+        clickCompute();
+        QTRY_COMPARE(results(), DefaultResults);
+
+        edit(qPrintable(field))->setText(text);
+        m_form->findChild<QAction *>(QStringLiteral("Compute1"))->trigger();
+        QTRY_COMPARE(recorder.messages.size(), 1);
+        QCOMPARE(recorder.messages[0].caption, QStringLiteral("Tallix Computer 3.1"));
+        QCOMPARE(recorder.messages[0].text, message);
+        QCOMPARE(recorder.messages[0].icon, QMessageBox::Critical);
+        QCOMPARE(results(), DefaultResults);
+        QCOMPARE(edit(qPrintable(field))->text(), text);
+    }
+
+    void menuHasItsItemsAndAccessLetters()
+    {
+        QMenuBar *bar = m_form->menuBar();
+        QStringList titles;
+        for (QAction *action : bar->actions())
+            titles << action->text();
+        QCOMPARE(titles, (QStringList {"&Controls", "&Help"}));
+        const auto items = [this](const char *menu) {
+            QStringList texts;
+            for (QAction *action : child<QMenu>(menu)->actions()) {
+                texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+                if (!action->shortcut().isEmpty())
+                    texts << QStringLiteral("unexpected shortcut");
+            }
+            return texts;
+        };
+        QCOMPARE(items("Controls1"), (QStringList {"Compute", "-", "&Exit"}));
+        QCOMPARE(items("Help1"), (QStringList {"Contents", "-", "About"}));
+    }
+
+    void helpContentsOpensOurHelpAtItsContents()
+    {
+        showActive();
+        const int windowsBefore = int(QApplication::topLevelWidgets().size());
+        QTest::keyClick(m_form.get(), Qt::Key_F1);
+        QCOMPARE(int(QApplication::topLevelWidgets().size()), windowsBefore);
+        QVERIFY(!m_form->helpWindow());
+
+        m_form->findChild<QAction *>(QStringLiteral("Contents1"))->trigger();
+        HelpWindow *help = m_form->helpWindow();
+        QVERIFY(help);
+        QTRY_VERIFY(help->isVisible());
+        QCOMPARE(help->browser()->source().fileName(), QStringLiteral("contents.html"));
+        QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("Topics")));
+        help->browser()->setSource(QUrl(QStringLiteral("scores.html")));
+        QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("part month"),
+                                                        Qt::CaseInsensitive));
+    }
+
+    void everyControlHasASpokenName()
+    {
+        QCOMPARE(radio("A5")->accessibleName(), QStringLiteral("Report A, most recent: rating 5"));
+        QCOMPARE(radio("B3")->accessibleName(), QStringLiteral("Report B: rating 3"));
+        QCOMPARE(radio("J0")->accessibleName(), QStringLiteral("Report J, oldest: N/A"));
+        QCOMPARE(edit("CycleEdit")->accessibleName(), QStringLiteral("End of Cycle (MM/DD/YYYY)"));
+        QCOMPARE(edit("TIG")->accessibleName(), QStringLiteral("Date of Rank (MM/DD/YYYY)"));
+        for (QWidget *control : m_form->findChildren<QWidget *>()) {
+            if (control->inherits("QLineEdit") || control->inherits("QRadioButton"))
+                QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+        }
+        clickCompute();
+        QTRY_COMPARE(child<QLabel>("TISLabel")->accessibleName(), QStringLiteral("TIS: 22.67"));
+        QCOMPARE(child<QLabel>("PNLabel")->accessibleName(),
+                 QStringLiteral("Points Needed: -43.17"));
+        QCOMPARE(child<QLabel>("TISLabel")->text(), QStringLiteral("22.67"));
+    }
+
+    void hintsAreTheDesignedOnes()
+    {
+        QCOMPARE(edit("MSM")->toolTip(), QStringLiteral("5 Point Medals"));
+        QCOMPARE(edit("CM")->toolTip(), QStringLiteral("3 Point Medals"));
+        QCOMPARE(edit("AM")->toolTip(), QStringLiteral("1 Point Medals"));
+        QCOMPARE(edit("CO")->toolTip(), QStringLiteral("Best Guess"));
+        QCOMPARE(child<QGroupBox>("GroupBox2")->toolTip(), QStringLiteral("Study...Study...Study"));
+        // The date fields' own buttons aside, nothing else has a hint.
+        QStringList withHints;
+        for (QWidget *control : m_form->findChildren<QWidget *>()) {
+            if (!control->toolTip().isEmpty() && !qobject_cast<TDateEdit97 *>(control->parent()))
+                withHints << control->objectName();
+        }
+        withHints.sort();
+        QCOMPARE(withHints, (QStringList {"AM", "CM", "CO", "GroupBox2", "MSM"}));
+    }
+
+    void payGradeCaptionWrapsAndEndsBeforeTheField()
+    {
+        auto *label3 = child<WordBreakLabel>("Label3");
+        const QStringList lines = label3->lines();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0].trimmed(), QStringLiteral("Current"));
+        QCOMPARE(lines[1].trimmed(), QStringLiteral("Pay Grade: E-"));
+        const int lineEnd = label3->x() + label3->fontMetrics().horizontalAdvance(lines[1]);
+        const int gap = edit("PG")->x() - lineEnd;
+        // The last column of "E-" is the glyph's blank side bearing: a line that fills the label
+        // may reach one pixel under the field's frame.
+        QVERIFY2(gap >= -scaled(1) && gap <= scaled(6), qPrintable(QString::number(gap)));
+        const int secondLine = label3->y() + label3->fontMetrics().height();
+        QVERIFY(secondLine < edit("PG")->geometry().bottom());
+        QVERIFY(secondLine + label3->fontMetrics().height() > edit("PG")->y());
+    }
+
+    void captionsAreNotCutAndDoNotOverlap()
+    {
+        const QStringList autosized {"Label18", "Label1", "Label4", "Label5",
+                                     "Label6",  "Label7", "Label9", "Label10"};
+        QList<QLabel *> labels;
+        for (QLabel *label : m_form->findChildren<QLabel *>()) {
+            if (label->text().isEmpty() || label->objectName() == QLatin1String("Label3"))
+                continue;
+            const int needed = label->fontMetrics().horizontalAdvance(label->text());
+            QVERIFY2(needed <= label->contentsRect().width(), qPrintable(label->objectName()));
+            labels << label;
+        }
+        for (const QString &name : autosized) {
+            QLabel *label = child<QLabel>(qPrintable(name));
+            for (QLineEdit *field : m_form->findChildren<QLineEdit *>()) {
+                if (field->parentWidget() != label->parentWidget())
+                    continue;
+                QVERIFY2(!label->geometry().intersects(field->geometry()),
+                         qPrintable(name + QLatin1String(" / ") + field->objectName()));
+            }
+        }
+    }
+
+    void wideValueIsCutAtTheLabelsLeftEdge()
+    {
+        showActive();
+        auto *total = child<QLabel>("TotalLabel");
+        total->setText(QStringLiteral("-213.50"));
+        QVERIFY(total->fontMetrics().horizontalAdvance(total->text()) > total->width());
+        const QImage image = total->grab().toImage();
+        const auto blueInColumn = [&image](int x) {
+            for (int y = 0; y < image.height(); ++y) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.blue() > 128 && c.red() < 128 && c.green() < 128)
+                    return true;
+            }
+            return false;
+        };
+        const int scale = int(image.devicePixelRatio());
+        // The right end of the text is shown up to the edge; its start runs off the left.
+        bool rightEnd = false;
+        for (int x = image.width() - 3 * scale; x < image.width(); ++x)
+            rightEnd = rightEnd || blueInColumn(x);
+        QVERIFY(rightEnd);
+        bool leftEdge = false;
+        for (int x = 0; x < 2 * scale; ++x)
+            leftEdge = leftEdge || blueInColumn(x);
+        QVERIFY(leftEdge);
+    }
+};
+
+TALLIX_APP_TEST_MAIN(TestForm1)
+#include "tst_form1.moc"

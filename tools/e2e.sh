@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# End-to-end check of the real program under Xvfb: its window appears with the title
+# "Tallix Computer" and the designed client size, and Controls, Exit ends it with exit code 0.
+# TALLIX_BUILD_DIR names the build folder (default: build).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+program=${TALLIX_BUILD_DIR:-build}/app/tallix-computer
+if [ ! -x "$program" ]; then
+    echo "e2e: $program is not built" >&2
+    exit 1
+fi
+for tool in Xvfb xdotool xwininfo; do
+    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (tools/setup.sh installs it)" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "e2e: FAIL: $*" >&2
+    exit 1
+}
+
+# Xvfb picks a free display and writes its number once it accepts clients.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+read -r -t 30 display_number <"$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$display_number"
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+
+"$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+
+window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^Tallix Computer$' | head -n 1) \
+    || fail "no window appeared: $(cat "$work/app.log")"
+
+title=$(xdotool getwindowname "$window")
+[ "$title" = "Tallix Computer" ] || fail "title is '$title'"
+
+# The X window holds the menu bar above the 434 x 310 client area, at 96 dots per inch.
+info=$(xwininfo -id "$window")
+width=$(sed -n 's/^ *Width: *//p' <<<"$info")
+height=$(sed -n 's/^ *Height: *//p' <<<"$info")
+[ "$width" = 434 ] || fail "client width is $width, not 434"
+[ "$height" -gt 310 ] && [ "$height" -le 350 ] || fail "client height is $height, not 310 plus the menu bar"
+echo "e2e: window '$title', ${width} x ${height} (client area 434 x 310 under the menu bar)"
+
+# Controls, Exit by its access letters, as a user types them.
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers alt+c
+# The open menu is a window of its own, named after the program.
+timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^tallix-computer$' >/dev/null \
+    || fail "the Controls menu did not open"
+xdotool key e
+
+status=0
+timeout 20 tail --pid="$app_pid" -f /dev/null || fail "the program did not end after Exit"
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "exit code $status"
+echo "e2e: Controls, Exit ended the program with exit code 0"

@@ -1,0 +1,180 @@
+// The link label: its colours and cursor, what a click opens and when, and the Copy command.
+
+#include "UrlLabel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QTest>
+
+#include <memory>
+
+class TestUrlLabel : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Opening
+    {
+        QUrl url;
+        QColor colourAtOpening;
+    };
+    QList<Opening> opened;
+
+public slots:
+    void openUrl(const QUrl &url)
+    {
+        opened.append({url, m_label ? m_label->palette().color(QPalette::WindowText) : QColor()});
+    }
+
+private:
+    std::unique_ptr<TUrlLabel> m_label;
+
+    QColor colour() const { return m_label->palette().color(QPalette::WindowText); }
+
+    // The empty scheme receives links without one, such as a caption "Home Page".
+    static QStringList schemes() { return {"https", "mailto", "ftp", ""}; }
+
+private slots:
+    void initTestCase()
+    {
+        for (const QString &scheme : schemes())
+            QDesktopServices::setUrlHandler(scheme, this, "openUrl");
+    }
+    void cleanupTestCase()
+    {
+        for (const QString &scheme : schemes())
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    void init()
+    {
+        opened.clear();
+        m_label = std::make_unique<TUrlLabel>();
+        m_label->setText(QStringLiteral("Home Page"));
+        m_label->resize(80, 20);
+        m_label->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_label.get()));
+    }
+    void cleanup() { m_label.reset(); }
+
+    void newLabelIsBlueUnderlinedWithTheHand()
+    {
+        QCOMPARE(colour(), QColor(0, 0, 255));
+        QVERIFY(m_label->font().underline());
+        QVERIFY(!m_label->font().bold());
+        QCOMPARE(m_label->ActiveColor(), QColor(128, 0, 128));
+        QCOMPARE(m_label->URL(), QString());
+        const QCursor cursor = m_label->cursor();
+        QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+        QCOMPARE(cursor.hotSpot(), QPoint(5, 0));
+        const QImage hand = cursor.pixmap().toImage();
+        QCOMPARE(hand.size(), QSize(32, 32));
+        // The hot spot is on the fingertip's outline, with nothing above or beside the tip.
+        QCOMPARE(hand.pixelColor(5, 0), QColor(Qt::black));
+        QCOMPARE(hand.pixelColor(4, 0).alpha(), 0);
+        QCOMPARE(hand.pixelColor(5, 1), QColor(Qt::white));
+    }
+
+    void twoLabelsShowTheSameHand()
+    {
+        TUrlLabel second;
+        QCOMPARE(second.cursor().hotSpot(), m_label->cursor().hotSpot());
+        QCOMPARE(second.cursor().pixmap().toImage(), m_label->cursor().pixmap().toImage());
+    }
+
+    void clickOpensTheLink_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("URL whatever the caption") << "Home Page"
+                                                  << "https://www.example.org/tallix"
+                                                  << "https://www.example.org/tallix";
+        QTest::newRow("empty URL opens the caption") << "Home Page"
+                                                     << ""
+                                                     << "Home Page";
+        QTest::newRow("blank URL of spaces and control characters opens the caption")
+            << "https://caption.example.org/" << QStringLiteral(" \t\r\n\x01 ")
+            << "https://caption.example.org/";
+        // A URL cannot hold the spaces: what arrives is what the text makes as it stands.
+        QTest::newRow("URL with spaces around it is passed on untrimmed")
+            << "Home Page"
+            << "  ftp://files.example.org/  "
+            << "  ftp://files.example.org/  ";
+        QTest::newRow("blank URL and caption open nothing") << " "
+                                                            << ""
+                                                            << "";
+    }
+    void clickOpensTheLink()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, url);
+        QFETCH(QString, expected);
+        m_label->setText(caption);
+        m_label->setURL(url);
+        QCOMPARE(m_label->link(), expected.isEmpty() ? caption : expected);
+        QTest::mouseClick(m_label.get(), Qt::LeftButton);
+        if (expected.isEmpty()) {
+            QCOMPARE(opened.size(), 0);
+            return;
+        }
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].url, QUrl(expected, QUrl::TolerantMode));
+    }
+
+    void pressShowsTheActiveColourUntilRelease()
+    {
+        m_label->setURL(QStringLiteral("https://www.example.org/"));
+        m_label->setActiveColor(QColor(0, 128, 0));
+        QTest::mousePress(m_label.get(), Qt::LeftButton);
+        QCOMPARE(colour(), QColor(0, 128, 0));
+        QTest::mouseRelease(m_label.get(), Qt::LeftButton);
+        // The link opened while the label still showed the active colour.
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].colourAtOpening, QColor(0, 128, 0));
+        QCOMPARE(colour(), QColor(0, 0, 255));
+    }
+
+    void releaseElsewhereRestoresAndOpensNothing()
+    {
+        m_label->setURL(QStringLiteral("https://www.example.org/"));
+        QTest::mousePress(m_label.get(), Qt::LeftButton);
+        QCOMPARE(colour(), QColor(128, 0, 128));
+        QTest::mouseRelease(m_label.get(), Qt::LeftButton, {}, QPoint(200, 200));
+        QCOMPARE(colour(), QColor(0, 0, 255));
+        QCOMPARE(opened.size(), 0);
+    }
+
+    void otherButtonsLeaveTheColour()
+    {
+        QTest::mousePress(m_label.get(), Qt::RightButton);
+        QCOMPARE(colour(), QColor(0, 0, 255));
+        QTest::mouseRelease(m_label.get(), Qt::RightButton);
+        QCOMPARE(colour(), QColor(0, 0, 255));
+        QCOMPARE(opened.size(), 0);
+    }
+
+    void copyPutsTheCaptionNotTheUrlOnTheClipboard()
+    {
+        m_label->setURL(QStringLiteral("https://www.example.org/"));
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                m_label->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(m_label.get(), &event);
+        QMenu *menu = m_label->popupMenu();
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("Copy"));
+        menu->actions().at(0)->trigger();
+        menu->close();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Home Page"));
+        QCOMPARE(colour(), QColor(0, 0, 255));
+        QCOMPARE(opened.size(), 0);
+    }
+};
+
+QTEST_MAIN(TestUrlLabel)
+#include "tst_urllabel.moc"
