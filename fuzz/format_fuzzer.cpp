@@ -6,6 +6,7 @@
 #include "fuzz_support.h"
 
 #include "extended.h"
+#include "extended_host.h"
 #include "numbers.h"
 
 #include <cmath>
@@ -19,12 +20,7 @@ namespace {
 
 long double hostValue(Extended x)
 {
-    long double v = 0;
-    const std::uint64_t significand = x.significand();
-    const std::uint16_t signAndExponent = x.signAndExponent();
-    std::memcpy(&v, &significand, 8);
-    std::memcpy(reinterpret_cast<unsigned char *>(&v) + 8, &signAndExponent, 2);
-    return v;
+    return toHostLongDouble(x); // exact on x87 and binary128 hosts
 }
 
 std::string describe(Extended x)

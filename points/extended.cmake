@@ -3,7 +3,7 @@
 # Included by points/CMakeLists.txt after the engine library is defined.
 
 target_sources(tallix_points PRIVATE extended_software.cpp extended_software.h extended_hardware.h
-    extended_format.h)
+    extended_format.h extended_host.h)
 if(TALLIX_SOFT_EXTENDED)
     target_compile_definitions(tallix_points PUBLIC TALLIX_SOFT_EXTENDED=1)
 endif()

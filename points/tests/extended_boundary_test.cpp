@@ -2,6 +2,8 @@
 // SoftwareExtended everywhere, and the x87 unit (HardwareExtended) beside it on x86-64,
 // so that the table itself is checked against the hardware.
 
+#include "extended.h"
+#include "extended_host.h"
 #include "extended_operands.h"
 #include "extended_software.h"
 
@@ -10,6 +12,10 @@
 #endif
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <type_traits>
+#include <cmath>
 
 namespace tallix::test {
 namespace {
@@ -220,6 +226,73 @@ TYPED_TEST(ExtendedBoundary, errorsCarryTheirMessages)
                                       "Floating point division by zero");
     expectError<FloatInvalidOpError>([&] { (void)(zero / zero); },
                                      "Invalid floating point operation");
+}
+
+
+// The option reaches every user of the engine library, so the engine and its callers
+// agree on the type.
+TEST(ExtendedSelection, followsTheBuildOptionAndTheProcessor)
+{
+#if defined(TALLIX_SOFT_EXTENDED) || !defined(__x86_64__)
+    EXPECT_TRUE(kExtendedInSoftware);
+    EXPECT_TRUE((std::is_same_v<Extended, SoftwareExtended>));
+#else
+    EXPECT_FALSE(kExtendedInSoftware);
+#endif
+}
+
+// The tests compare with values written as long double; on a binary128 host the value is
+// rebuilt, and must come back bit for bit.
+TEST(ExtendedHost, everyFiniteValueRoundTripsThroughTheHostLongDouble)
+{
+    if (std::numeric_limits<long double>::digits < 64)
+        GTEST_SKIP() << "long double is narrower than the extended format here";
+    OperandSource source(11);
+    for (int i = 0; i < 100000; ++i) {
+        Bits a, b;
+        source.operands(Op::Add, a, b);
+        const Extended x = make<Extended>(a);
+        if (!x.isFinite() && !x.isInfinite())
+            continue; // NaNs keep no payload through the host
+        const Extended back = fromHostLongDouble(toHostLongDouble(x));
+        // A pseudo-denormal comes back in its normal encoding, the same value.
+        if (x.isFinite() && (a.signAndExponent & 0x7FFF) == 0 && (a.significand & kTop) != 0)
+            EXPECT_TRUE(back == x) << describe(a);
+        else
+            EXPECT_EQ(describe(Bits {back.signAndExponent(), back.significand()}), describe(a));
+    }
+    EXPECT_EQ(toHostLongDouble(make<Extended>({0x3FFF, 0xC000000000000000})), 1.5L);
+    EXPECT_EQ(toHostLongDouble(make<Extended>(kSmallestDenormal)),
+              std::ldexp(1.0L, -16445));
+}
+
+// On a host with a wider long double, its values are rounded once, to nearest even.
+TEST(ExtendedHost, widerHostValuesAreRoundedToNearestEven)
+{
+    if (std::numeric_limits<long double>::digits <= 64)
+        GTEST_SKIP() << "long double is not wider than the extended format here";
+    struct Case
+    {
+        const char *label;
+        long double value;
+        Bits expected;
+    };
+    const Case cases[] = {
+        {"1 + 2^-64, a tie, to the even 1", 1 + std::ldexp(1.0L, -64), kOne},
+        {"1 + 2^-64 + 2^-100, above the tie", 1 + std::ldexp(1.0L, -64) + std::ldexp(1.0L, -100),
+         {0x3FFF, kTop | 1}},
+        {"2 - 2^-66 rounds up to 2", 2 - std::ldexp(1.0L, -66), kTwo},
+        {"1.5 units of the smallest denormal round to 2", std::ldexp(3.0L, -16446), {0x0000, 2}},
+        {"half the smallest denormal, a tie, to 0", std::ldexp(1.0L, -16446), kZero},
+        {"just below the smallest normal rounds up to it",
+         std::ldexp(1.0L, -16382) - std::ldexp(1.0L, -16447), kSmallestNormal},
+        {"beyond the largest", std::ldexp(1.0L, 16383) * 2, kInfinity},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const Extended x = fromHostLongDouble(c.value);
+        EXPECT_EQ(describe(Bits {x.signAndExponent(), x.significand()}), describe(c.expected));
+    }
 }
 
 } // namespace

@@ -37,7 +37,8 @@ TEST(ScaleByPowerOfTen, everyConstantIsTheNearestToTheExactPower)
         SCOPED_TRACE("10^" + std::to_string(n));
         const Extended exact = test::nearestPowerOfTen(n);
         EXPECT_TRUE(identical(exact, ScaleByPowerOfTen(Extended::fromInt(1), n)));
-        EXPECT_EQ(test::hostValue(exact), hostPower(n)); // a second, independent derivation
+        // A second, independent derivation (on a wider long double, rounded once more).
+        EXPECT_TRUE(identical(exact, test::fromHost(hostPower(n))));
     }
 }
 
@@ -93,7 +94,8 @@ TEST(ScaleByPowerOfTen, productBeyondTheRangeThrowsOverflow)
 // rounded conversion and the host's own rounding of each product or quotient.
 TEST(ScaleByPowerOfTen, randomScalingsMatchTheHost)
 {
-    ASSERT_EQ(std::numeric_limits<long double>::digits, 64);
+    if (!kHostLongDoubleIsX87)
+        GTEST_SKIP() << "the reference is host arithmetic on the x87 long double";
     std::mt19937_64 random(5120);
     for (int i = 0; i < 20000; ++i) {
         const long double x = std::ldexp(static_cast<long double>(random() | 1u), -63)
@@ -201,7 +203,8 @@ TEST(ParseNumberText, aMillionCharactersEndQuickly)
 // result is rounded once: it must be the correctly rounded value of the C library.
 TEST(ParseNumberText, randomShortTextsAreCorrectlyRounded)
 {
-    ASSERT_EQ(std::numeric_limits<long double>::digits, 64);
+    if (!kHostLongDoubleIsX87)
+        GTEST_SKIP() << "the reference is host arithmetic on the x87 long double";
     std::mt19937_64 random(1989);
     for (int i = 0; i < 50000; ++i) {
         const int digits = 1 + static_cast<int>(random() % 19);
@@ -319,7 +322,8 @@ std::string referenceFixed(long double value)
 
 TEST(FormatPoints, randomStoredScoresMatchTheExactDecimalExpansion)
 {
-    ASSERT_EQ(std::numeric_limits<long double>::digits, 64);
+    if (!kHostLongDoubleIsX87)
+        GTEST_SKIP() << "the reference is host arithmetic on the x87 long double";
     std::mt19937_64 random(2000);
     for (int i = 0; i < 50000; ++i) {
         const std::uint64_t significand = random() | Extended::kIntegerBit;

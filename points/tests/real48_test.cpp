@@ -114,7 +114,8 @@ TEST(Real48Load, exactAndZeroWhateverTheOtherBytes)
 // arithmetic, half away from zero.
 TEST(Real48Store, randomValuesMatchReferenceRounding)
 {
-    ASSERT_EQ(std::numeric_limits<long double>::digits, 64);
+    if (!kHostLongDoubleIsX87)
+        GTEST_SKIP() << "the reference is host arithmetic on the x87 long double";
     std::mt19937_64 random(20001);
     for (int i = 0; i < 100000; ++i) {
         const std::uint64_t significand = random() | Extended::kIntegerBit;

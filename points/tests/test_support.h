@@ -5,6 +5,7 @@
 #include "dates.h"
 #include "errors.h"
 #include "extended.h"
+#include "extended_host.h"
 #include "real48.h"
 
 #include <gtest/gtest.h>
@@ -18,28 +19,15 @@ namespace tallix {
 
 namespace test {
 
-// The host long double with the same 80 bits (the tests run where it is that format).
+// The host long double of the same value (exact on x87 and binary128 hosts).
 inline long double hostValue(Extended x)
 {
-    long double value = 0;
-    unsigned char raw[sizeof value] = {};
-    const std::uint64_t significand = x.significand();
-    const std::uint16_t word = x.signAndExponent();
-    std::memcpy(raw, &significand, 8);
-    std::memcpy(raw + 8, &word, 2);
-    std::memcpy(&value, raw, sizeof value);
-    return value;
+    return toHostLongDouble(x);
 }
 
 inline Extended fromHost(long double value)
 {
-    unsigned char raw[sizeof value] = {};
-    std::memcpy(raw, &value, sizeof value);
-    std::uint64_t significand = 0;
-    std::uint16_t word = 0;
-    std::memcpy(&significand, raw, 8);
-    std::memcpy(&word, raw + 8, 2);
-    return Extended::fromBits(word, significand);
+    return fromHostLongDouble(value);
 }
 
 // "3FFF 8000000000000000 (1)": the 80 bits and the value.
