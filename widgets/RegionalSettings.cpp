@@ -46,14 +46,15 @@ tallix::DateSettings dateSettingsFromFormat(const QString &format)
             ++i;
         }
     }
+    if (!supported || fields != 3)
+        return settings;
+    settings.DatePattern = pattern;
     if (!separators.isEmpty()) {
         const QString separator = separators.first().trimmed();
         const QChar s = separator.isEmpty() ? QChar() : separator.at(0);
         if (separator.size() == 1 && s.unicode() > 32 && s.unicode() < 127 && !s.isDigit())
             settings.DateDelimiter = static_cast<char>(s.unicode());
     }
-    if (supported && fields == 3)
-        settings.DatePattern = pattern;
     return settings;
 }
 
@@ -76,7 +77,8 @@ QString regionalMonthName(const QLocale &locale, int month)
 {
     if (month < 1 || month > 12)
         return QString();
-    QString name = locale.monthName(month, QLocale::LongFormat);
+    // The standalone form: the nominative where a language declines month names.
+    QString name = locale.standaloneMonthName(month, QLocale::LongFormat);
     if (name.isEmpty())
         name = QLatin1String(englishMonths[month - 1]);
     return name.left(15);

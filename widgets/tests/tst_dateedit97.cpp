@@ -1,0 +1,499 @@
+// The date field: its filter, part selection, the check on leaving, Date, its buttons.
+
+#include "CalPop.h"
+#include "DateEd97.h"
+#include "Pictures.h"
+#include "widget_test_support.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTestEventList>
+#include <QToolButton>
+
+using tallix::DateValue;
+
+namespace {
+
+QToolButton *button(TDateEdit97 *field, const char *name)
+{
+    return field->findChild<QToolButton *>(QString::fromLatin1(name));
+}
+
+QImage iconImage(const QToolButton *b)
+{
+    return b->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+class TestDateEdit97 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void constructionSetsTheDesignedValues();
+    void namesAreCutToTheirLength();
+    void keysOnAFullDate_data();
+    void keysOnAFullDate();
+    void typingADateDigitByDigit_data();
+    void typingADateDigitByDigit();
+    void mouseReleaseSelectsThePartAtTheCaret_data();
+    void mouseReleaseSelectsThePartAtTheCaret();
+    void leavingWithBadTextTakesFocusBack_data();
+    void leavingWithBadTextTakesFocusBack();
+    void leavingStoresTheDateWithoutRewritingTheText_data();
+    void leavingStoresTheDateWithoutRewritingTheText();
+    void losingTheWindowActivationLetsTheFocusGo();
+    void openingThePopupLetsTheFocusGo();
+    void twoBadFieldsDoNotFightForTheFocus();
+    void writingDateRewritesTextAndSignals();
+    void clearButtonEmptiesWithoutSignal();
+    void buttonsSitInsideTheRightEnd();
+    void canClearDestroysAndRecreatesTheClearButton();
+    void buttonDateStyleSwapsThePicture();
+    void popupButtonAndAltKeysOpenThePopup_data();
+    void popupButtonAndAltKeysOpenThePopup();
+    void fieldNeverLoadedCreatesItsPopupOnFirstUse();
+    void startOfWeekIgnoresValuesOutsideTheWeek();
+    void markedDatesAreComparedExactly();
+
+private:
+    std::unique_ptr<FieldWindow> m_w;
+};
+
+void TestDateEdit97::init()
+{
+    m_w = std::make_unique<FieldWindow>();
+}
+
+// The window goes before the next one pins the settings, so that it restores them in order.
+void TestDateEdit97::cleanup()
+{
+    m_w.reset();
+}
+
+void TestDateEdit97::constructionSetsTheDesignedValues()
+{
+    TDateEdit97 field;
+    QCOMPARE(field.ButtonDateStyle(), btsCalendar);
+    QVERIFY(field.CanClear());
+    QCOMPARE(field.StartOfWeek(), 1);
+    QCOMPARE(field.ColorValidDate(), QColor(0, 0, 255));
+    QCOMPARE(field.ColorArrow(), QColor(0, 0, 0));
+    QCOMPARE(field.ColorDates(), QColor(0, 0, 0));
+    QCOMPARE(field.ColorTitle(), QColor(0, 0, 128));
+    QCOMPARE(field.Date(), 0.0);
+    QVERIFY(field.text().isEmpty());
+    QCOMPARE(field.Popup(), nullptr);
+    QCOMPARE(field.CurrentPart(), 1);
+    field.setObjectName(QStringLiteral("CycleEdit"));
+    QVERIFY(field.text().isEmpty());
+    QVERIFY(button(&field, "PopupButton"));
+    QVERIFY(button(&field, "ClearButton"));
+    QCOMPARE(button(&field, "PopupButton")->accessibleName(), QStringLiteral("Open calendar"));
+    QCOMPARE(button(&field, "ClearButton")->accessibleName(), QStringLiteral("Clear date"));
+    // The settings are properties under the design's names.
+    QCOMPARE(field.property("ButtonDateStyle").value<TDateBtnStyle>(), btsCalendar);
+    QVERIFY(field.setProperty("ButtonDateStyle", QStringLiteral("btsDropDown")));
+    QCOMPARE(field.ButtonDateStyle(), btsDropDown);
+    QVERIFY(field.setProperty("CanClear", false));
+    QVERIFY(!button(&field, "ClearButton"));
+    QCOMPARE(field.property("DayNames").value<TDayName *>(), field.DayNames());
+}
+
+void TestDateEdit97::namesAreCutToTheirLength()
+{
+    TDateEdit97 field;
+    for (int d = 1; d <= 7; ++d)
+        QVERIFY(!field.DayNames()->name(d).isEmpty() && field.DayNames()->name(d).size() <= 2);
+    for (int m = 1; m <= 12; ++m)
+        QVERIFY(!field.MonthNames()->name(m).isEmpty() && field.MonthNames()->name(m).size() <= 15);
+    field.DayNames()->setMonday(QStringLiteral("Montag"));
+    QCOMPARE(field.DayNames()->Monday(), QStringLiteral("Mo"));
+    field.MonthNames()->setSeptember(QStringLiteral("A very long September name"));
+    QCOMPARE(field.MonthNames()->September(), QStringLiteral("A very long Sep"));
+    QVERIFY(field.DayNames()->setProperty("Sunday", QStringLiteral("Sonntag")));
+    QCOMPARE(field.DayNames()->Sunday(), QStringLiteral("So"));
+}
+
+void TestDateEdit97::keysOnAFullDate_data()
+{
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("part");
+
+    QTestEventList none;
+    QTest::newRow("entering selects the month") << none << "05/01/2000" << "05" << 1;
+    QTestEventList sep;
+    sep.addKeyClick('/');
+    QTest::newRow("separator selects the day") << sep << "05/01/2000" << "01" << 2;
+    QTestEventList sep2 = sep;
+    sep2.addKeyClick('/');
+    QTest::newRow("second separator selects the year") << sep2 << "05/01/2000" << "2000" << 3;
+    QTestEventList sep3 = sep2;
+    sep3.addKeyClick('/');
+    QTest::newRow("separator in the year changes nothing") << sep3 << "05/01/2000" << "2000" << 3;
+    QTestEventList digit;
+    digit.addKeyClick('1');
+    QTest::newRow("digit replaces the month") << digit << "1/01/2000" << "" << 1;
+    QTestEventList whole;
+    whole.addKeyClicks(QStringLiteral("12/25/1999"));
+    QTest::newRow("parts typed one after another") << whole << "12/25/1999" << "" << 3;
+    QTestEventList others;
+    others.addKeyClicks(QStringLiteral("a Z.-,+"));
+    others.addKeyClick(Qt::Key_Tab, Qt::ControlModifier);
+    QTest::newRow("letters, blanks and punctuation are discarded") << others << "05/01/2000" << "05" << 1;
+    QTestEventList control;
+    control.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+    control.addKeyClick(Qt::Key_Y, Qt::ControlModifier);
+    control.addKeyClick(Qt::Key_5, Qt::ControlModifier);
+    QTest::newRow("control characters are discarded") << control << "05/01/2000" << "05" << 1;
+    QTestEventList paste;
+    paste.addKeyClick(Qt::Key_V, Qt::ControlModifier);
+    paste.addKeyClick(Qt::Key_Insert, Qt::ShiftModifier);
+    QTest::newRow("paste keys are discarded") << paste << "05/01/2000" << "05" << 1;
+    QTestEventList cut;
+    cut.addKeyClick(Qt::Key_X, Qt::ControlModifier);
+    cut.addKeyClick(Qt::Key_Delete, Qt::ShiftModifier);
+    QTest::newRow("cut keys are discarded") << cut << "05/01/2000" << "05" << 1;
+    QTestEventList undo;
+    undo.addKeyClick('7');
+    undo.addKeyClick(Qt::Key_Z, Qt::ControlModifier);
+    QTest::newRow("undo key is discarded") << undo << "7/01/2000" << "" << 1;
+    QTestEventList backspace;
+    backspace.addKeyClick(Qt::Key_Backspace);
+    QTest::newRow("backspace deletes the selected part") << backspace << "/01/2000" << "" << 1;
+    QTestEventList del;
+    del.addKeyClick('/');
+    del.addKeyClick(Qt::Key_Delete);
+    QTest::newRow("delete key stays the edit's") << del << "05//2000" << "" << 2;
+}
+
+void TestDateEdit97::keysOnAFullDate()
+{
+    QFETCH(QTestEventList, keys);
+    QFETCH(QString, text);
+    QFETCH(QString, selected);
+    QFETCH(int, part);
+    TDateEdit97 *field = m_w->field;
+    field->setText(QStringLiteral("05/01/2000"));
+    QApplication::clipboard()->setText(QStringLiteral("clip"));
+    QVERIFY(m_w->showWithFocus());
+    keys.simulate(field);
+    QCOMPARE(field->text(), text);
+    QCOMPARE(field->selectedText(), selected);
+    QCOMPARE(field->CurrentPart(), part);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("clip"));
+}
+
+void TestDateEdit97::typingADateDigitByDigit_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    // No separator can be typed: with none in the text, each part is the whole text.
+    QTest::newRow("eight digits") << "05012000" << "05012000";
+    QTest::newRow("separators select the whole text") << "05/01/2000" << "2000";
+    QTest::newRow("a separator in an empty field") << "/" << "";
+}
+
+void TestDateEdit97::typingADateDigitByDigit()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QVERIFY(m_w->showWithFocus());
+    for (QChar c : typed)
+        QTest::keyClick(m_w->field, c.toLatin1());
+    QCOMPARE(m_w->field->text(), text);
+}
+
+void TestDateEdit97::mouseReleaseSelectsThePartAtTheCaret_data()
+{
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("selected");
+    const char *const parts[] = {"05", "01", "2000"};
+    // '05/01/2000': separators at 3 and 6; offsets 0-3 are in the month, 4-6 in the day.
+    for (int caret = 0; caret <= 10; ++caret) {
+        const int part = caret <= 3 ? 0 : caret <= 6 ? 1 : 2;
+        QTest::addRow("caret %d", caret) << caret << QString::fromLatin1(parts[part]);
+    }
+}
+
+void TestDateEdit97::mouseReleaseSelectsThePartAtTheCaret()
+{
+    QFETCH(int, caret);
+    QFETCH(QString, selected);
+    TDateEdit97 *field = m_w->field;
+    field->setText(QStringLiteral("05/01/2000"));
+    QVERIFY(m_w->showWithFocus());
+    field->setCursorPosition(caret);
+    QTest::mouseRelease(field, Qt::LeftButton, {}, QPoint(5, field->height() / 2));
+    QCOMPARE(field->selectedText(), selected);
+}
+
+void TestDateEdit97::leavingWithBadTextTakesFocusBack_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("how");
+    for (const char *text : {"13/01/2000", "05/01/20000", "5"}) {
+        QTest::addRow("Tab, '%s'", text) << text << 0;
+        QTest::addRow("Backtab, '%s'", text) << text << 1;
+        QTest::addRow("mouse, '%s'", text) << text << 2;
+        QTest::addRow("program, '%s'", text) << text << 3;
+    }
+}
+
+void TestDateEdit97::leavingWithBadTextTakesFocusBack()
+{
+    QFETCH(QString, text);
+    QFETCH(int, how);
+    TDateEdit97 *field = m_w->field;
+    field->setDate(36647);
+    field->setText(text);
+    QVERIFY(m_w->showWithFocus());
+    switch (how) {
+    case 0:
+        QTest::keyClick(field, Qt::Key_Tab);
+        break;
+    case 1:
+        QTest::keyClick(field, Qt::Key_Backtab);
+        break;
+    case 2:
+        QTest::mouseClick(m_w->other, Qt::LeftButton);
+        break;
+    default:
+        m_w->other->setFocus(Qt::OtherFocusReason);
+        break;
+    }
+    QTRY_VERIFY(field->hasFocus());
+    QCOMPARE(field->text(), text);
+    QCOMPARE(field->Date(), 36647.0);
+}
+
+void TestDateEdit97::leavingStoresTheDateWithoutRewritingTheText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<DateValue>("date");
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("unpadded") << "5/1/2000" << 36647.0;
+    QTest::newRow("blanks and a trailing separator") << " 5 / 1 / 2000/" << 36647.0;
+    QTest::newRow("two numbers take the clock's year") << "5/1" << 36647.0;
+}
+
+void TestDateEdit97::leavingStoresTheDateWithoutRewritingTheText()
+{
+    QFETCH(QString, text);
+    QFETCH(DateValue, date);
+    TDateEdit97 *field = m_w->field;
+    field->setDate(1);
+    field->setText(text);
+    QSignalSpy changes(field, &TDateEdit97::OnDateChange);
+    QVERIFY(m_w->showWithFocus());
+    QTest::keyClick(field, Qt::Key_Tab);
+    QVERIFY(m_w->other->hasFocus());
+    QCoreApplication::processEvents();
+    QVERIFY(m_w->other->hasFocus());
+    QCOMPARE(field->Date(), date);
+    QCOMPARE(field->text(), text);
+    QCOMPARE(changes.count(), 0);
+}
+
+void TestDateEdit97::losingTheWindowActivationLetsTheFocusGo()
+{
+    TDateEdit97 *field = m_w->field;
+    field->setText(QStringLiteral("13/01/2000"));
+    QVERIFY(m_w->showWithFocus());
+    QWidget box;
+    box.show();
+    box.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QCoreApplication::processEvents();
+    QVERIFY(box.isActiveWindow());
+    QVERIFY(!m_w->window->isActiveWindow());
+    QVERIFY(QApplication::focusWidget() != field);
+    QCOMPARE(field->text(), QStringLiteral("13/01/2000"));
+}
+
+void TestDateEdit97::openingThePopupLetsTheFocusGo()
+{
+    TDateEdit97 *field = m_w->field;
+    field->setText(QStringLiteral("13/01/2000"));
+    QVERIFY(m_w->showWithFocus());
+    QTest::mouseClick(button(field, "PopupButton"), Qt::LeftButton);
+    QVERIFY(field->Popup()->isVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(field->Popup()->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), field->Popup());
+}
+
+void TestDateEdit97::twoBadFieldsDoNotFightForTheFocus()
+{
+    m_w->field->setText(QStringLiteral("13/01/2000"));
+    m_w->second->setText(QStringLiteral("14/01/2000"));
+    QVERIFY(m_w->showWithFocus());
+    m_w->second->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(m_w->field->hasFocus());
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    QVERIFY(m_w->field->hasFocus());
+}
+
+void TestDateEdit97::writingDateRewritesTextAndSignals()
+{
+    TDateEdit97 *field = m_w->field;
+    QSignalSpy changes(field, &TDateEdit97::OnDateChange);
+    field->setDate(36647);
+    QCOMPARE(field->text(), QStringLiteral("05/01/2000"));
+    QVERIFY(field->isModified());
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.at(0).at(0).value<TDateEdit97 *>(), field);
+
+    field->setText(QStringLiteral("5/1/2000"));
+    field->setModified(false);
+    field->setDate(36647);
+    QCOMPARE(field->text(), QStringLiteral("5/1/2000"));
+    QVERIFY(!field->isModified());
+    QCOMPARE(changes.count(), 1);
+
+    field->setDate(0);
+    QVERIFY(field->text().isEmpty());
+    QCOMPARE(changes.count(), 2);
+}
+
+void TestDateEdit97::clearButtonEmptiesWithoutSignal()
+{
+    TDateEdit97 *field = m_w->field;
+    field->setDate(36647);
+    field->setModified(false);
+    QSignalSpy changes(field, &TDateEdit97::OnDateChange);
+    QVERIFY(m_w->showWithFocus());
+    QTest::mouseClick(button(field, "ClearButton"), Qt::LeftButton);
+    QVERIFY(field->text().isEmpty());
+    QCOMPARE(field->Date(), 0.0);
+    QCOMPARE(changes.count(), 0);
+    QVERIFY(!field->isModified());
+    QVERIFY(field->hasFocus());
+}
+
+void TestDateEdit97::buttonsSitInsideTheRightEnd()
+{
+    QVERIFY(m_w->showWithFocus());
+    TDateEdit97 *field = m_w->field;
+    field->resize(150, 24);
+    const QRect client = field->clientRect();
+    const int cw = client.width();
+    const int ch = client.height();
+    QCOMPARE(button(field, "PopupButton")->geometry(),
+             QRect(client.x() + cw - ch, client.y(), ch, ch));
+    QCOMPARE(button(field, "ClearButton")->geometry(),
+             QRect(client.x() + cw - 2 * ch, client.y(), ch, ch));
+    QVERIFY(button(field, "PopupButton")->isVisible());
+    QVERIFY(button(field, "ClearButton")->isVisible());
+    field->resize(200, 30);
+    QCOMPARE(button(field, "PopupButton")->geometry().right(), field->clientRect().right());
+}
+
+void TestDateEdit97::canClearDestroysAndRecreatesTheClearButton()
+{
+    TDateEdit97 *field = m_w->field;
+    QVERIFY(m_w->showWithFocus());
+    field->setCanClear(false);
+    QVERIFY(!field->CanClear());
+    QVERIFY(!button(field, "ClearButton"));
+    const QRect client = field->clientRect();
+    QCOMPARE(button(field, "PopupButton")->geometry(),
+             QRect(client.x() + client.width() - client.height(), client.y(), client.height(),
+                   client.height()));
+    field->setCanClear(true);
+    QToolButton *clear = button(field, "ClearButton");
+    QVERIFY(clear);
+    QVERIFY(clear->isVisible());
+    QCOMPARE(clear->geometry().right() + 1, button(field, "PopupButton")->geometry().left());
+    QCOMPARE(clear->accessibleName(), QStringLiteral("Clear date"));
+    QTest::mouseClick(clear, Qt::LeftButton);
+    QVERIFY(field->text().isEmpty());
+}
+
+void TestDateEdit97::buttonDateStyleSwapsThePicture()
+{
+    TDateEdit97 *field = m_w->field;
+    QToolButton *popup = button(field, "PopupButton");
+    const QImage calendar = Pictures::transparentPicture(QString::fromLatin1(Pictures::PopupButton))
+                                    .toImage()
+                                    .convertToFormat(QImage::Format_ARGB32);
+    const QImage arrow = Pictures::transparentPicture(QString::fromLatin1(Pictures::DropDownArrow))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(calendar != arrow);
+    QCOMPARE(iconImage(popup), calendar);
+    field->setButtonDateStyle(btsDropDown);
+    QCOMPARE(iconImage(popup), arrow);
+    field->setButtonDateStyle(btsCalendar);
+    QCOMPARE(iconImage(popup), calendar);
+}
+
+void TestDateEdit97::popupButtonAndAltKeysOpenThePopup_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("popup button") << 0;
+    QTest::newRow("Alt+Down") << 1;
+    QTest::newRow("Alt+Space") << 2;
+}
+
+void TestDateEdit97::popupButtonAndAltKeysOpenThePopup()
+{
+    QFETCH(int, how);
+    TDateEdit97 *field = m_w->field;
+    field->setText(QStringLiteral("05/01/2000"));
+    QVERIFY(m_w->showWithFocus());
+    QVERIFY(!field->Popup()->isVisible());
+    if (how == 0)
+        QTest::mouseClick(button(field, "PopupButton"), Qt::LeftButton);
+    else
+        QTest::keyClick(field, how == 1 ? Qt::Key_Down : Qt::Key_Space, Qt::AltModifier);
+    QVERIFY(field->Popup()->isVisible());
+    QCOMPARE(field->Popup()->grid().currentDate(), 36647.0);
+    QCOMPARE(field->text(), QStringLiteral("05/01/2000"));
+}
+
+void TestDateEdit97::fieldNeverLoadedCreatesItsPopupOnFirstUse()
+{
+    TDateEdit97 field;
+    field.resize(120, 22);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    QCOMPARE(field.Popup(), nullptr);
+    QTest::mouseClick(button(&field, "PopupButton"), Qt::LeftButton);
+    QVERIFY(field.Popup());
+    QVERIFY(field.Popup()->isVisible());
+    QVERIFY(field.Popup()->isWindow());
+}
+
+void TestDateEdit97::startOfWeekIgnoresValuesOutsideTheWeek()
+{
+    TDateEdit97 field;
+    field.setStartOfWeek(7);
+    QCOMPARE(field.StartOfWeek(), 7);
+    field.setStartOfWeek(0);
+    QCOMPARE(field.StartOfWeek(), 7);
+    field.setStartOfWeek(8);
+    QCOMPARE(field.StartOfWeek(), 7);
+}
+
+void TestDateEdit97::markedDatesAreComparedExactly()
+{
+    TDateEdit97 field;
+    QVERIFY(!field.IsMarkedDate(36647));
+    field.addMarkedDate(36647);
+    QVERIFY(field.IsMarkedDate(36647));
+    QVERIFY(!field.IsMarkedDate(36647.5));
+    field.removeMarkedDate(36647);
+    QVERIFY(!field.IsMarkedDate(36647));
+}
+
+QTEST_MAIN(TestDateEdit97)
+#include "tst_dateedit97.moc"
