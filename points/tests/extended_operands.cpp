@@ -98,6 +98,8 @@ std::uint64_t OperandSource::shortSignificand(int bits)
 {
     if (bits <= 1)
         return kTop;
+    if (bits > 64)
+        bits = 64;
     const std::uint64_t free = next() >> (64 - (bits - 1)) | 1;
     return kTop | (free << (64 - bits));
 }
