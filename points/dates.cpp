@@ -4,6 +4,7 @@
 #include "extended.h"
 #include "numbers.h"
 
+#include <bit>
 #include <cmath>
 #include <ctime>
 #include <optional>
@@ -52,6 +53,21 @@ constexpr std::int64_t dayCount(int year, int month, int day) noexcept
 // no calendar date exists anyway.
 std::optional<std::int64_t> dayNumber(DateValue date)
 {
+    // Whole values, the only ones this program makes, need no rounding: below 2^36 days their
+    // milliseconds are exact, and the day comes straight from the bits of the double.
+    const auto bits = std::bit_cast<std::uint64_t>(date);
+    const int exponent = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+    if ((bits << 1) == 0)
+        return kDaysBeforeDayZero; // +0 or -0
+    if (exponent >= 0 && exponent < 36) {
+        const std::uint64_t significand = (bits & ((std::uint64_t {1} << 52) - 1))
+                | (std::uint64_t {1} << 52);
+        const int fractionBits = 52 - exponent;
+        if ((significand & ((std::uint64_t {1} << fractionBits) - 1)) == 0) {
+            const auto days = static_cast<std::int64_t>(significand >> fractionBits);
+            return ((bits >> 63) ? -days : days) + kDaysBeforeDayZero;
+        }
+    }
     if (!std::isfinite(date))
         return std::nullopt;
     const Extended ms =

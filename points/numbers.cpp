@@ -87,9 +87,44 @@ constexpr PowerBits kLargePowers[10] = {
     {0x7BCA, 0xAE3511626ED559F0ull}, // 10^4608
 };
 
-Extended power(const PowerBits &bits) noexcept
+// The tables as values, made once on first use (not at static initialisation, so that other
+// static initialisers may already scale), and kept so that no scaling rebuilds a value from
+// its bits.
+template<std::size_t N>
+struct PowerTable
 {
-    return Extended::fromBits(bits.signAndExponent, bits.significand);
+    explicit PowerTable(const PowerBits (&bits)[N]) noexcept
+    {
+        for (std::size_t i = 0; i < N; ++i)
+            values[i] = Extended::fromBits(bits[i].signAndExponent, bits[i].significand);
+    }
+    Extended values[N];
+};
+
+const PowerTable<32> &smallPowers() noexcept
+{
+    static const PowerTable<32> table(kSmallPowers);
+    return table;
+}
+const PowerTable<16> &mediumPowers() noexcept
+{
+    static const PowerTable<16> table(kMediumPowers);
+    return table;
+}
+const PowerTable<10> &largePowers() noexcept
+{
+    static const PowerTable<10> table(kLargePowers);
+    return table;
+}
+
+// The value of a whole, non-negative x below 2^63, read from its bits (no rounding is left
+// to do, and this avoids the x87 unit's slow integer store).
+std::int64_t wholeValue(Extended x) noexcept
+{
+    if (x.isZero())
+        return 0;
+    const int e = (x.signAndExponent() & Extended::kExponentMask) - Extended::kExponentBias;
+    return static_cast<std::int64_t>(x.significand() >> (63 - e));
 }
 
 // Beyond this the scaling gives infinity or zero outright.
@@ -176,17 +211,35 @@ bool parseInteger(std::string_view text, std::int32_t &result) noexcept
     return true;
 }
 
-// Step 5 of FormatPoints: keeps n digits of the 18 after the lead digit, rounding on the next
-// one, half up (the digits are those of the exact value held, so this is half away from zero).
-void roundDigits(char &lead, std::string &digits, std::size_t n)
+// Exactly nine decimal digits of v < 10^9, zeros in front; two at a time in 32-bit
+// arithmetic, since the digits of every score pass through here.
+void writeNineDigits(char *out, std::uint32_t v) noexcept
 {
-    if (n >= digits.size()) {
-        digits.append(n - digits.size(), '0');
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324"
+                                     "25262728293031323334353637383940414243444546474849"
+                                     "50515253545556575859606162636465666768697071727374"
+                                     "75767778798081828384858687888990919293949596979899";
+    out[8] = static_cast<char>('0' + v % 10);
+    v /= 10;
+    for (int i = 7; i > 0; i -= 2, v /= 100) {
+        const std::uint32_t pair = v % 100 * 2;
+        out[i] = kPairs[pair + 1];
+        out[i - 1] = kPairs[pair];
+    }
+}
+
+// Step 5 of FormatPoints: keeps n of the 18 digits after the lead digit, rounding on the next
+// one, half up (the digits are those of the exact value held, so this is half away from zero),
+// or appends zeros up to n. digits has room for n.
+void roundDigits(char &lead, char *digits, std::size_t n) noexcept
+{
+    constexpr std::size_t kDigits = 18;
+    if (n >= kDigits) {
+        for (std::size_t i = kDigits; i < n; ++i)
+            digits[i] = '0';
         return;
     }
-    const bool up = digits[n] >= '5';
-    digits.resize(n);
-    if (!up)
+    if (digits[n] < '5')
         return;
     std::size_t i = n;
     while (i > 0 && digits[i - 1] == '9')
@@ -209,14 +262,12 @@ Extended ScaleByPowerOfTen(Extended x, std::int64_t n)
     // 2. By 10^(|n| mod 32), then 10^(32 (|n| / 32 mod 16)), then 10^(512 (|n| / 512)).
     const bool multiply = n > 0;
     const auto magnitude = static_cast<std::size_t>(multiply ? n : -n);
-    const auto apply = [&](const PowerBits &bits) {
-        x = multiply ? x * power(bits) : x / power(bits);
-    };
-    apply(kSmallPowers[magnitude % 32]);
+    const auto apply = [&](Extended power) { x = multiply ? x * power : x / power; };
+    apply(smallPowers().values[magnitude % 32]);
     if (const std::size_t k = magnitude / 32 % 16; k != 0)
-        apply(kMediumPowers[k]);
+        apply(mediumPowers().values[k]);
     if (const std::size_t k = magnitude / 512; k != 0)
-        apply(kLargePowers[k]);
+        apply(largePowers().values[k]);
     return x;
 }
 
@@ -305,61 +356,69 @@ std::string FormatPoints(Extended x)
     int p = 0;
     if (m >= Extended::fromInt(10)) {
         for (;;) {
-            const int e = m.exponent2();
+            // m >= 1 is normal, so its exponent field gives e (cheaper than exponent2()).
+            const int e = (m.signAndExponent() & Extended::kExponentMask) - Extended::kExponentBias;
             const int k = static_cast<int>((static_cast<std::int64_t>(e) * 19728) >> 16);
             if (k == 0)
                 break;
-            m = ScaleByPowerOfTen(m, -k);
+            // The same quotient as ScaleByPowerOfTen(m, -k), without the call for small k.
+            m = k < 32 ? m / smallPowers().values[k] : ScaleByPowerOfTen(m, -k);
             p += k;
         }
     }
-    // 4. m < 16, so D < 1.6 * 10^18 fits in 63 bits.
-    std::int64_t d = ScaleByPowerOfTen(m, 17).roundToInteger().toInt64();
+    // 4. m < 16, so D < 1.6 * 10^18 fits in 63 bits. Room for the 18 digits and the zeros
+    // of step 5 (n <= 38).
+    std::int64_t d = wholeValue((m * smallPowers().values[17]).roundToInteger()); // m * 10^17
     char lead = '0';
     if (d >= kTenToThe18) {
         lead = '1';
         d -= kTenToThe18;
     }
-    std::string digits = std::to_string(d);
-    digits.insert(0, 18 - digits.size(), '0');
+    char digits[40];
+    writeNineDigits(digits, static_cast<std::uint32_t>(d / 1'000'000'000));
+    writeNineDigits(digits + 9, static_cast<std::uint32_t>(d % 1'000'000'000));
 
+    char text[48];
+    std::size_t length = 0;
     if (p > 35) {
-        // 8. Exponent form: two significant digits.
+        // 8. Exponent form: two digits, the exponent with four.
         roundDigits(lead, digits, 2);
-        std::string text(1, negative ? '-' : ' ');
         int exponent = p;
+        text[length++] = negative ? '-' : ' ';
         if (lead == '1') {
-            text += '1';
-            text += '.';
-            text += digits[0];
+            text[length++] = '1';
+            text[length++] = '.';
+            text[length++] = digits[0];
             exponent = p + 1;
         } else {
-            text += digits[0];
-            text += '.';
-            text += digits[1];
+            text[length++] = digits[0];
+            text[length++] = '.';
+            text[length++] = digits[1];
         }
-        const std::string exponentDigits = std::to_string(exponent);
-        text += "E+";
-        text.append(exponentDigits.size() < 4 ? 4 - exponentDigits.size() : 0, '0');
-        text += exponentDigits;
-        return text;
+        text[length++] = 'E';
+        text[length++] = '+';
+        for (int scale = 1000; scale > 0; scale /= 10) // p < 5000: four digits always
+            text[length++] = static_cast<char>('0' + exponent / scale % 10);
+        return std::string(text, length);
     }
     // 5.
     const auto n = static_cast<std::size_t>(p + 3);
     roundDigits(lead, digits, n);
     // 6.
-    std::string text;
     if (negative)
-        text += '-';
+        text[length++] = '-';
     if (lead == '1')
-        text += '1';
-    text.append(digits, 0, n - 2);
-    text += '.';
-    text.append(digits, n - 2, 2);
-    // 7.
-    if (text.size() < 3)
-        text.insert(0, 3 - text.size(), ' ');
-    return text;
+        text[length++] = '1';
+    for (std::size_t i = 0; i < n - 2; ++i)
+        text[length++] = digits[i];
+    text[length++] = '.';
+    text[length++] = digits[n - 2];
+    text[length++] = digits[n - 1];
+    // 7. Never shorter than '0.00' in fact.
+    std::string result(text, length);
+    if (result.size() < 3)
+        result.insert(0, 3 - result.size(), ' ');
+    return result;
 }
 
 std::string FormatIntegerText(std::int32_t n)

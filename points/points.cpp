@@ -26,6 +26,25 @@ Extended whole(std::int64_t n) noexcept
     return Extended::fromInt(n);
 }
 
+// A working value held as a Real48: every assignment rounds the value into the 6-byte form
+// (and throws FloatOverflowError beyond its range, leaving the value as it was); the exact
+// load of the stored bytes is kept, since all arithmetic works on it. Starts at 0.
+class Stored
+{
+public:
+    Stored() = default;
+    explicit Stored(const Real48 &value) noexcept : m_value(value.load()) { }
+    Stored &operator=(Extended x)
+    {
+        m_value = Real48::store(x).load();
+        return *this;
+    }
+    Extended value() const noexcept { return m_value; }
+
+private:
+    Extended m_value; // +0, the load of six zero bytes
+};
+
 struct MonthOfDate
 {
     std::int64_t Year;
@@ -40,15 +59,16 @@ MonthOfDate readDate(const std::string &text)
 }
 
 // Months counted forward from (from.Year, from.Month), that month included, until the
-// cycle's month, which is not: the difference of the month indices, reached in one step.
-// A month after the cycle's would never be met; that is reported with the text given.
-Real48 countMonths(const MonthOfDate &from, const MonthOfDate &cycle, const char *pattern,
+// cycle's month, which is not: the difference of the month indices, reached in one step
+// (whole numbers below 120000, so the stored count is exact). A month after the cycle's would
+// never be met; that is reported with the text given.
+Extended countMonths(const MonthOfDate &from, const MonthOfDate &cycle, const char *pattern,
                    const std::string &text)
 {
     const std::int64_t count = (cycle.Year * 12 + cycle.Month) - (from.Year * 12 + from.Month);
     if (count < 0)
         throw ConversionError(FormatConversionMessage(pattern, text));
-    return Real48::store(whole(count));
+    return whole(count);
 }
 
 } // namespace
@@ -61,34 +81,37 @@ PointsResult ComputePoints(const PointsInput &input)
     }
 
     // 1. EPR sum and weight of the rated rows.
-    Real48 eprSum;
-    Real48 eprWeight;
+    Stored eprSum;
+    Stored eprWeight;
     for (int row = 0; row < kRows; ++row) {
         const int rating = input.Ratings[static_cast<std::size_t>(row)];
         if (rating == NotRated)
             continue;
         const int weight = kRowWeights[row];
-        eprSum = Real48::store(eprSum.load() + whole(kEntryFactor * weight * rating));
-        eprWeight = Real48::store(eprWeight.load() + whole(weight));
+        eprSum = eprSum.value() + whole(kEntryFactor * weight * rating);
+        eprWeight = eprWeight.value() + whole(weight);
     }
 
     // 2. Decorations, each medal value stored before it is used; capped above only.
-    Real48 medal = Real48::store(ParseNumberText(input.MsmText));
-    Real48 decorations = Real48::store(medal.load() * whole(5));
-    medal = Real48::store(ParseNumberText(input.CmText));
-    decorations = Real48::store(medal.load() * whole(3) + decorations.load());
-    medal = Real48::store(ParseNumberText(input.AmText));
-    decorations = Real48::store(medal.load() + decorations.load());
-    if (decorations.load() > whole(25))
-        decorations = Real48::store(whole(25));
+    Stored medal;
+    Stored decorations;
+    medal = ParseNumberText(input.MsmText);
+    decorations = medal.value() * whole(5);
+    medal = ParseNumberText(input.CmText);
+    decorations = medal.value() * whole(3) + decorations.value();
+    medal = ParseNumberText(input.AmText);
+    decorations = medal.value() + decorations.value();
+    if (decorations.value() > whole(25))
+        decorations = whole(25);
 
     // 3. EPR points; no division when nothing is rated.
-    Real48 eprPoints;
-    if (eprSum.load() != Extended())
-        eprPoints = Real48::store(eprSum.load() / eprWeight.load());
+    Stored eprPoints;
+    if (eprSum.value() != Extended())
+        eprPoints = eprSum.value() / eprWeight.value();
 
     // 4. Cutoff.
-    const Real48 cutoff = Real48::store(ParseNumberText(input.CutoffText));
+    Stored cutoff;
+    cutoff = ParseNumberText(input.CutoffText);
 
     // 5. Cycle date: its year and month only.
     const MonthOfDate cycle = readDate(input.CycleText);
@@ -118,47 +141,49 @@ PointsResult ComputePoints(const PointsInput &input)
     const MonthOfDate rank = readDate(input.RankText);
 
     // 9. TIS months.
-    Real48 tisMonths = countMonths(service, cycle, "Date of service '%s' is after the end of the cycle",
-                                   input.ServiceText);
+    Stored tisMonths;
+    tisMonths = countMonths(service, cycle, "Date of service '%s' is after the end of the cycle",
+                            input.ServiceText);
     // 10. TIG months.
-    Real48 tigMonths = countMonths(rank, cycle, "Date of rank '%s' is after the end of the cycle",
-                                   input.RankText);
+    Stored tigMonths;
+    tigMonths = countMonths(rank, cycle, "Date of rank '%s' is after the end of the cycle",
+                            input.RankText);
 
     // 11. Part month of service, by the days of the cycle month.
     if (daysInCycleMonth - service.Day > 14)
-        tisMonths = Real48::store(tisMonths.load() + whole(1));
+        tisMonths = tisMonths.value() + whole(1);
     // 12. Part month of rank, by the rank day itself.
     if (rank.Day > 14)
-        tigMonths = Real48::store(tigMonths.load() + whole(1));
+        tigMonths = tigMonths.value() + whole(1);
 
     // 13. Grade and TIS factor.
     const std::int32_t grade = ParseIntegerText(input.GradeText);
-    const Real48 tisFactor = grade > 7 ? kTwelfth : kSixth;
+    const Stored tisFactor(grade > 7 ? kTwelfth : kSixth);
 
     // 14. TIG cap.
-    if (tigMonths.load() > whole(120))
-        tigMonths = Real48::store(whole(120));
+    if (tigMonths.value() > whole(120))
+        tigMonths = whole(120);
     // 15. TIS caps.
-    if (grade > 7 && tisMonths.load() > whole(300))
-        tisMonths = Real48::store(whole(300));
-    if (grade < 8 && tisMonths.load() > whole(240))
-        tisMonths = Real48::store(whole(240));
+    if (grade > 7 && tisMonths.value() > whole(300))
+        tisMonths = whole(300);
+    if (grade < 8 && tisMonths.value() > whole(240))
+        tisMonths = whole(240);
 
     // 16. Total, in this order.
     const Extended half = Extended::fromDouble(0.5);
-    const Real48 total = Real48::store(((eprPoints.load() + decorations.load())
-                                        + tigMonths.load() * half)
-                                       + tisMonths.load() * tisFactor.load());
+    Stored total;
+    total = ((eprPoints.value() + decorations.value()) + tigMonths.value() * half)
+            + tisMonths.value() * tisFactor.value();
 
     // 17. Figures: the first three as stored, the others unrounded from the stored values.
     PointsResult result;
-    result.EprPoints = eprPoints.load();
-    result.DecPoints = decorations.load();
-    result.TisPoints = tisMonths.load() * tisFactor.load();
-    result.TigPoints = tigMonths.load() * half;
-    result.TotalPoints = total.load();
-    result.PointsNeeded = cutoff.load() - total.load();
-    result.NeededPerTest = (cutoff.load() - total.load()) * half;
+    result.EprPoints = eprPoints.value();
+    result.DecPoints = decorations.value();
+    result.TisPoints = tisMonths.value() * tisFactor.value();
+    result.TigPoints = tigMonths.value() * half;
+    result.TotalPoints = total.value();
+    result.PointsNeeded = cutoff.value() - total.value();
+    result.NeededPerTest = (cutoff.value() - total.value()) * half;
 
     // 18. Texts.
     result.EprText = FormatPoints(result.EprPoints);

@@ -2,6 +2,9 @@
 
 #include "errors.h"
 
+#include <bit>
+#include <cstring>
+
 namespace tallix {
 
 namespace {
@@ -10,6 +13,32 @@ namespace {
 constexpr int kExponentOffset = Extended::kExponentBias - Real48::kExponentBias; // 16254
 constexpr int kDroppedBits = 64 - (Real48::kFractionBits + 1);                    // 24
 constexpr std::uint64_t kFractionMask = (std::uint64_t {1} << Real48::kFractionBits) - 1;
+
+// The six bytes as the low 48 bits of an integer, byte 0 lowest. One copy instead of six byte
+// stores: a store is followed at once by a load of the whole.
+Real48::Bytes unpackBytes(std::uint64_t packed) noexcept
+{
+    Real48::Bytes bytes;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes.data(), &packed, bytes.size());
+    } else {
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<std::uint8_t>(packed >> (8 * i));
+    }
+    return bytes;
+}
+
+std::uint64_t packBytes(const Real48::Bytes &bytes) noexcept
+{
+    std::uint64_t packed = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&packed, bytes.data(), bytes.size());
+    } else {
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            packed |= std::uint64_t {bytes[i]} << (8 * i);
+    }
+    return packed;
+}
 
 } // namespace
 
@@ -40,25 +69,17 @@ Real48 Real48::store(Extended x)
         return Real48();
     if (exponent > 255)
         throw FloatOverflowError();
-    // 4.
-    const std::uint64_t fraction = kept & kFractionMask;
-    Bytes bytes {};
-    bytes[0] = static_cast<std::uint8_t>(exponent);
-    for (int i = 0; i < 5; ++i)
-        bytes[static_cast<std::size_t>(i + 1)] = static_cast<std::uint8_t>(fraction >> (8 * i));
-    if (x.signBit())
-        bytes[5] = static_cast<std::uint8_t>(bytes[5] | kSignBit);
-    return Real48(bytes);
+    // 4. Exponent in byte 0, the fraction in bytes 1 to 5, the sign on top (bit 47).
+    const std::uint64_t sign = x.signBit() ? std::uint64_t {1} << 47 : 0;
+    return Real48(unpackBytes(sign | (kept & kFractionMask) << 8 | static_cast<std::uint64_t>(exponent)));
 }
 
 Extended Real48::load() const noexcept
 {
     if (m_bytes[0] == 0)
         return Extended();
-    std::uint64_t fraction = 0;
-    for (int i = 5; i >= 1; --i)
-        fraction = (fraction << 8) | m_bytes[static_cast<std::size_t>(i)];
-    fraction &= kFractionMask;
+    const std::uint64_t packed = packBytes(m_bytes);
+    const std::uint64_t fraction = (packed >> 8) & kFractionMask;
     const auto sign = static_cast<std::uint16_t>((m_bytes[5] & kSignBit) ? Extended::kSignBit : 0);
     return Extended::fromBits(static_cast<std::uint16_t>(sign | (m_bytes[0] + kExponentOffset)),
                               Extended::kIntegerBit | (fraction << kDroppedBits));

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace tallix {
@@ -209,6 +210,20 @@ TEST(SplitDate, table)
         EXPECT_EQ(civil.Year, row.expected.Year);
         EXPECT_EQ(civil.Month, row.expected.Month);
         EXPECT_EQ(civil.Day, row.expected.Day);
+    }
+}
+
+// Whole values take a shortcut through the bits of the double; a quarter day further from zero
+// must give the same date by the rounding and the truncation toward zero of milliseconds.
+TEST(SplitDate, wholeAndFractionalValuesAgree)
+{
+    std::mt19937_64 random(86400000);
+    for (int i = 0; i < 100000; ++i) {
+        const auto whole = static_cast<double>(static_cast<std::int64_t>(random() % 3652060) - 693600);
+        const double further = whole < 0 ? whole - 0.25 : whole + 0.25;
+        SCOPED_TRACE(whole);
+        EXPECT_EQ(SplitDate(whole), SplitDate(further));
+        EXPECT_EQ(WeekdayOf(whole), WeekdayOf(further));
     }
 }
 

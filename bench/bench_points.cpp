@@ -1,0 +1,131 @@
+// The engine's speed: ComputePoints on the first worked example and on hostile texts, and
+// the two conversions at its heart, ParseNumberText and FormatPoints.
+
+#include "dates.h"
+#include "numbers.h"
+#include "points.h"
+#include "real48.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+using namespace tallix;
+
+void mainWindowSettings()
+{
+    dateSettings() = DateSettings {"mm/dd/yyyy", '/'};
+}
+
+PointsInput firstWorkedExample()
+{
+    PointsInput input;
+    input.CycleText = "05/01/2000";
+    input.ServiceText = "02/01/1989";
+    input.RankText = "12/01/1996";
+    input.GradeText = "5";
+    return input;
+}
+
+void BM_ComputePoints_FirstExample(benchmark::State &state)
+{
+    mainWindowSettings();
+    const PointsInput input = firstWorkedExample();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ComputePoints(input));
+}
+BENCHMARK(BM_ComputePoints_FirstExample);
+
+void BM_ComputePoints_SecondExample(benchmark::State &state)
+{
+    mainWindowSettings();
+    PointsInput input = firstWorkedExample();
+    input.CycleText = "03/31/2001";
+    input.ServiceText = "06/20/1985";
+    input.RankText = "09/15/1998";
+    input.GradeText = "6";
+    input.MsmText = "1";
+    input.CmText = "2";
+    input.AmText = "3";
+    input.CutoffText = "299.75";
+    input.Ratings = {EprRating(5), EprRating(5), EprRating(4), EprRating(5), EprRating(3)};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ComputePoints(input));
+}
+BENCHMARK(BM_ComputePoints_SecondExample);
+
+// Each hostile input ends in an error or a figure; the loop measures what it costs to get
+// there.
+template<class Change>
+void runHostile(benchmark::State &state, Change change)
+{
+    mainWindowSettings();
+    PointsInput input = firstWorkedExample();
+    change(input);
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(ComputePoints(input));
+        } catch (const std::exception &error) {
+            benchmark::DoNotOptimize(error.what());
+        }
+    }
+}
+
+void BM_ComputePoints_MillionCharacterDate(benchmark::State &state)
+{
+    runHostile(state, [](PointsInput &i) { i.CycleText = std::string(1000000, '1'); });
+}
+BENCHMARK(BM_ComputePoints_MillionCharacterDate);
+
+void BM_ComputePoints_MillionBlankMedalText(benchmark::State &state)
+{
+    runHostile(state, [](PointsInput &i) { i.MsmText = std::string(1000000, ' ') + "1"; });
+}
+BENCHMARK(BM_ComputePoints_MillionBlankMedalText);
+
+void BM_ComputePoints_TenThousandDigitCutoff(benchmark::State &state)
+{
+    runHostile(state, [](PointsInput &i) { i.CutoffText = std::string(10000, '9'); });
+}
+BENCHMARK(BM_ComputePoints_TenThousandDigitCutoff);
+
+void BM_ComputePoints_HundredDigitExponent(benchmark::State &state)
+{
+    runHostile(state, [](PointsInput &i) { i.CutoffText = "1e-" + std::string(100, '9'); });
+}
+BENCHMARK(BM_ComputePoints_HundredDigitExponent);
+
+void BM_ComputePoints_DateAfterTheCycle(benchmark::State &state)
+{
+    runHostile(state, [](PointsInput &i) {
+        i.CycleText = "01/01/0001";
+        i.ServiceText = "12/31/9999";
+    });
+}
+BENCHMARK(BM_ComputePoints_DateAfterTheCycle);
+
+void BM_ParseNumberText(benchmark::State &state, const char *text)
+{
+    const std::string copy = text;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ParseNumberText(copy));
+}
+BENCHMARK_CAPTURE(BM_ParseNumberText, cutoff, "299.75");
+BENCHMARK_CAPTURE(BM_ParseNumberText, empty, "");
+BENCHMARK_CAPTURE(BM_ParseNumberText, exponent, "-1.7e38");
+
+void BM_FormatPoints(benchmark::State &state, const char *text)
+{
+    const Extended value = Real48::store(ParseNumberText(text)).load();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FormatPoints(value));
+}
+BENCHMARK_CAPTURE(BM_FormatPoints, score, "124.875");
+BENCHMARK_CAPTURE(BM_FormatPoints, zero, "0");
+BENCHMARK_CAPTURE(BM_FormatPoints, exponentForm, "1.7e38");
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,144 @@
+#include "batch.h"
+
+#include "errors.h"
+
+#include <exception>
+
+namespace tallix {
+
+namespace {
+
+constexpr std::size_t kFields = 9;
+constexpr std::size_t kTextFields = 8;
+
+std::string errorLine(std::string_view message)
+{
+    return "error\t" + escapeBatchText(message);
+}
+
+} // namespace
+
+std::string escapeBatchText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        default:
+            out += c;
+            break;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> unescapeBatchText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (++i == text.size())
+            return std::nullopt;
+        switch (text[i]) {
+        case '\\':
+            out += '\\';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        default:
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+std::optional<std::array<EprRating, 10>> parseRatings(std::string_view digits)
+{
+    std::array<EprRating, 10> ratings {};
+    if (digits.size() != ratings.size())
+        return std::nullopt;
+    for (std::size_t i = 0; i < ratings.size(); ++i) {
+        if (digits[i] < '0' || digits[i] > '5')
+            return std::nullopt;
+        ratings[i] = static_cast<EprRating>(digits[i] - '0');
+    }
+    return ratings;
+}
+
+std::string processBatchLine(std::string_view line)
+{
+    // Split at tabs; counting stops at ten fields, enough to say the count is wrong, so that a
+    // line of a million tabs costs no more than one of ten.
+    std::array<std::string_view, kFields> fields;
+    std::size_t count = 0;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', start);
+        if (count < kFields)
+            fields[count] = line.substr(start, tab == std::string_view::npos ? tab : tab - start);
+        ++count;
+        if (tab == std::string_view::npos)
+            break;
+        if (count > kFields)
+            break;
+        start = tab + 1;
+    }
+    if (count != kFields)
+        return errorLine(count > kFields ? "more than 9 tab-separated fields"
+                                         : "expected 9 tab-separated fields, found "
+                                                 + std::to_string(count));
+
+    PointsInput input;
+    std::string *const targets[kTextFields] = {&input.CycleText, &input.ServiceText,
+                                                &input.RankText,  &input.GradeText,
+                                                &input.MsmText,   &input.CmText,
+                                                &input.AmText,    &input.CutoffText};
+    for (std::size_t i = 0; i < kTextFields; ++i) {
+        std::optional<std::string> text = unescapeBatchText(fields[i]);
+        if (!text)
+            return errorLine("field " + std::to_string(i + 1)
+                             + " has a backslash that is not followed by a backslash, t or n");
+        *targets[i] = std::move(*text);
+    }
+    const std::optional<std::array<EprRating, 10>> ratings = parseRatings(fields[kTextFields]);
+    if (!ratings)
+        return errorLine("the ratings must be ten digits from 0 to 5");
+    input.Ratings = *ratings;
+
+    try {
+        const PointsResult r = ComputePoints(input);
+        std::string out;
+        out.reserve(64);
+        for (const std::string *text :
+             {&r.EprText, &r.DecText, &r.TisText, &r.TigText, &r.TotalText,
+              &r.PointsNeededText, &r.NeededPerTestText}) {
+            if (!out.empty())
+                out += '\t';
+            out += *text;
+        }
+        return out;
+    } catch (const std::exception &error) {
+        // The engine's ConversionError and FloatError; any other failure is reported alike,
+        // so that one bad case never ends the run.
+        return errorLine(error.what());
+    }
+}
+
+} // namespace tallix

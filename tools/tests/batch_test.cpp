@@ -1,0 +1,118 @@
+#include "batch.h"
+#include "dates.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tallix {
+namespace {
+
+class BatchLines : public ::testing::Test
+{
+protected:
+    ScopedDateSettings m_settings {DateSettings {"mm/dd/yyyy", '/'}};
+    ScopedLocalClock m_clock {[] { return CivilDate {2026, 12, 22}; }};
+};
+
+std::string join(std::initializer_list<std::string> fields)
+{
+    std::string line;
+    for (const std::string &field : fields)
+        line += (line.empty() ? "" : "\t") + field;
+    return line;
+}
+
+const std::string kDefaults = join({"05/01/2000", "02/01/1989", "12/01/1996", "5", "", "", "",
+                                    "", "0000000000"});
+
+struct Row
+{
+    const char *label;
+    std::string line;
+    std::string expected;
+};
+
+const Row kRows[] = {
+    {"the window's defaults", kDefaults, "0.00\t0.00\t22.67\t20.50\t43.17\t-43.17\t-21.58"},
+    {"second worked example",
+     join({"03/31/2001", "06/20/1985", "09/15/1998", "6", "1", "2", "3", "299.75", "5545300000"}),
+     "121.50\t14.00\t31.50\t15.50\t182.50\t117.25\t58.63"},
+    {"fifth worked example",
+     join({"03/31/2001", "06/20/1985", "09/15/1998", "6", "", "", "", "250.01", "1100000000"}),
+     "27.00\t0.00\t31.50\t15.50\t74.00\t176.01\t88.01"},
+    {"an escaped tab reaches the engine and comes back escaped",
+     join({"05/01/2000", "a\\tb", "12/01/1996", "5", "", "", "", "", "0000000000"}),
+     "error\t'a\\tb' is not a valid date"},
+    {"escaped backslash and newline",
+     join({"\\\\\\n", "02/01/1989", "12/01/1996", "5", "", "", "", "", "0000000000"}),
+     "error\t'\\\\\\n' is not a valid date"},
+    {"a grade error", join({"05/01/2000", "02/01/1989", "12/01/1996", "E5", "", "", "", "",
+                            "0000000000"}),
+     "error\t'E5' is not a valid integer value"},
+    {"a date after the cycle", join({"05/01/2000", "06/20/2001", "12/01/1996", "5", "", "", "",
+                                     "", "0000000000"}),
+     "error\tDate of service '06/20/2001' is after the end of the cycle"},
+    {"an overflow", join({"05/01/2000", "02/01/1989", "12/01/1996", "5", "1e38", "", "", "",
+                          "0000000000"}),
+     "error\tFloating point overflow"},
+    {"the empty line", "", "error\texpected 9 tab-separated fields, found 1"},
+    {"eight fields", join({"05/01/2000", "02/01/1989", "12/01/1996", "5", "", "", "", ""}),
+     "error\texpected 9 tab-separated fields, found 8"},
+    {"ten fields", kDefaults + "\t", "error\tmore than 9 tab-separated fields"},
+    {"a million tabs", std::string(1000000, '\t'), "error\tmore than 9 tab-separated fields"},
+    {"nine ratings", join({"05/01/2000", "02/01/1989", "12/01/1996", "5", "", "", "", "",
+                           "000000000"}),
+     "error\tthe ratings must be ten digits from 0 to 5"},
+    {"a rating of 6", join({"05/01/2000", "02/01/1989", "12/01/1996", "5", "", "", "", "",
+                            "0000060000"}),
+     "error\tthe ratings must be ten digits from 0 to 5"},
+    {"an unknown escape", join({"05/01/2000", "02/01/1989", "12/01/1996", "\\x", "", "", "",
+                                "", "0000000000"}),
+     "error\tfield 4 has a backslash that is not followed by a backslash, t or n"},
+    {"a backslash at the end of a field",
+     join({"05/01/2000", "02/01/1989", "12/01/1996", "5", "", "", "", "1\\", "0000000000"}),
+     "error\tfield 8 has a backslash that is not followed by a backslash, t or n"},
+    {"a million-character date", join({std::string(1000000, '1'), "02/01/1989", "12/01/1996",
+                                       "5", "", "", "", "", "0000000000"}),
+     "error\tFormat result longer than 4096 characters"},
+};
+
+TEST_F(BatchLines, table)
+{
+    for (const Row &row : kRows) {
+        SCOPED_TRACE(row.label);
+        EXPECT_EQ(processBatchLine(row.line), row.expected);
+    }
+}
+
+TEST(BatchEscapes, roundTripEveryByte)
+{
+    std::string all;
+    for (int c = 0; c < 256; ++c)
+        all += static_cast<char>(c);
+    const std::string escaped = escapeBatchText(all);
+    EXPECT_EQ(escaped.find('\t'), std::string::npos);
+    EXPECT_EQ(escaped.find('\n'), std::string::npos);
+    EXPECT_EQ(unescapeBatchText(escaped), all);
+    EXPECT_EQ(escapeBatchText("a\\b\tc\nd"), "a\\\\b\\tc\\nd");
+    EXPECT_FALSE(unescapeBatchText("\\r"));
+    EXPECT_FALSE(unescapeBatchText("\\"));
+}
+
+TEST(BatchRatings, tenDigitsFromZeroToFive)
+{
+    const auto ratings = parseRatings("5432100005");
+    ASSERT_TRUE(ratings);
+    EXPECT_EQ((*ratings)[0], 5);
+    EXPECT_EQ((*ratings)[4], 1);
+    EXPECT_EQ((*ratings)[5], NotRated);
+    EXPECT_EQ((*ratings)[9], 5);
+    for (const char *bad : {"", "543210000", "54321000055", "543210000a", "5432100006", " 543210000"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(parseRatings(bad));
+    }
+}
+
+} // namespace
+} // namespace tallix
