@@ -26,9 +26,14 @@ public:
     {
         if (oneIn(200))
             return malformedLine();
+        // Service before rank before the cycle, mostly, so that most cases get figures.
+        const int cycleYear = between(1995, 2030);
+        const int serviceYear = between(cycleYear - 40, cycleYear);
+        const int rankYear = between(serviceYear, cycleYear);
         std::string out;
         const std::string fields[] = {
-            date(true), date(false), date(false), grade(), count(), count(), count(), cutoff(),
+            date(cycleYear), date(serviceYear), date(rankYear), grade(),
+            count(),         count(),           count(),        cutoff(),
         };
         for (const std::string &field : fields) {
             out += escaped(field);
@@ -91,14 +96,13 @@ private:
         return text;
     }
 
-    // A date text: mostly a valid mm/dd/yyyy, the cycle later than service and rank; then
-    // two-digit years, two-number dates, impossible days, other separators and junk.
-    std::string date(bool cycle)
+    // A date text in the given year: mostly a valid mm/dd/yyyy; then two-digit years,
+    // two-number dates, impossible days, other separators and junk.
+    std::string date(int year)
     {
-        const int year = cycle ? between(1995, 2030) : between(1960, 2010);
         const std::string month = twoDigits(between(1, 12));
         const std::string day = twoDigits(between(1, 28));
-        switch (next() % 16) {
+        switch (next() % 48) {
         case 0:
             return month + "/" + day + "/" + twoDigits(year % 100);
         case 1:
@@ -125,7 +129,7 @@ private:
 
     std::string grade()
     {
-        switch (next() % 8) {
+        switch (next() % 24) {
         case 0:
             return pick({"", " 5", "+5", "-5", "$5", "$A", "$FFFFFFFF", "5 ", "5.0", "0", "10",
                          "2147483647", "2147483648", "-2147483648", "E-5", "x"});
@@ -172,12 +176,12 @@ private:
 
     std::string count()
     {
-        return oneIn(3) ? number() : (oneIn(2) ? "" : std::to_string(between(0, 12)));
+        return oneIn(6) ? number() : (oneIn(2) ? "" : std::to_string(between(0, 12)));
     }
 
     std::string cutoff()
     {
-        if (oneIn(3))
+        if (oneIn(4))
             return number();
         return join({std::to_string(between(200, 400)), ".", digits(2)});
     }
