@@ -40,15 +40,21 @@ std::string describe(const PointsInput &in)
     return out;
 }
 
-Extended half() { return Extended::fromInt(1) / Extended::fromInt(2); }
+Extended half()
+{
+    return Extended::fromInt(1) / Extended::fromInt(2);
+}
 
 void checkResult(const PointsInput &in, const PointsResult &r)
 {
     const std::string what = describe(in);
     const std::pair<const Extended *, const std::string *> figures[] = {
-        {&r.EprPoints, &r.EprText},       {&r.DecPoints, &r.DecText},
-        {&r.TisPoints, &r.TisText},       {&r.TigPoints, &r.TigText},
-        {&r.TotalPoints, &r.TotalText},   {&r.PointsNeeded, &r.PointsNeededText},
+        {&r.EprPoints, &r.EprText},
+        {&r.DecPoints, &r.DecText},
+        {&r.TisPoints, &r.TisText},
+        {&r.TigPoints, &r.TigText},
+        {&r.TotalPoints, &r.TotalText},
+        {&r.PointsNeeded, &r.PointsNeededText},
         {&r.NeededPerTest, &r.NeededPerTestText},
     };
     for (const auto &[figure, text] : figures) {
@@ -58,9 +64,10 @@ void checkResult(const PointsInput &in, const PointsResult &r)
     }
     // The caps and the table: EPR is 0 or a weighted mean between 27 and 135, decorations at
     // most 25, TIG half a whole number of months up to 120, TIS at most 240 months at 1/6.
-    FUZZ_CHECK(r.EprPoints.isZero()
-                   || (r.EprPoints >= Extended::fromInt(27) && r.EprPoints <= Extended::fromInt(135)),
-               what + " EPR " + r.EprText);
+    FUZZ_CHECK(
+        r.EprPoints.isZero()
+            || (r.EprPoints >= Extended::fromInt(27) && r.EprPoints <= Extended::fromInt(135)),
+        what + " EPR " + r.EprText);
     FUZZ_CHECK(r.DecPoints <= Extended::fromInt(25), what + " Dec " + r.DecText);
     FUZZ_CHECK(r.TigPoints <= Extended::fromInt(60), what + " TIG " + r.TigText);
     const Extended tigMonths = r.TigPoints + r.TigPoints;
@@ -79,8 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (std::size_t i = 0; i < in.Ratings.size() && i < ratings.size(); ++i)
         in.Ratings[i] = static_cast<EprRating>(static_cast<unsigned char>(ratings[i]) % 6);
     const char delimiter = ratings.size() > 10 && ratings[10] == '.' ? '.' : '/';
-    for (std::string *t : {&in.CycleText, &in.ServiceText, &in.RankText, &in.GradeText,
-                           &in.MsmText, &in.CmText, &in.AmText, &in.CutoffText})
+    for (std::string *t : {&in.CycleText, &in.ServiceText, &in.RankText, &in.GradeText, &in.MsmText,
+                           &in.CmText, &in.AmText, &in.CutoffText})
         *t = std::string(nextLine(rest));
 
     ScopedDateSettings settings(DateSettings {"mm/dd/yyyy", delimiter});

@@ -103,7 +103,8 @@ void checkMakeAndSplit(std::uint16_t year, std::uint16_t month, std::uint16_t da
     }
     FUZZ_CHECK(isValid(year, month, day), describe(civil) + " accepted");
     FUZZ_CHECK(made >= kFirstDay && made <= kLastDay, describe(civil));
-    FUZZ_CHECK(SplitDate(made) == civil, describe(civil) + " split as " + describe(SplitDate(made)));
+    FUZZ_CHECK(SplitDate(made) == civil,
+               describe(civil) + " split as " + describe(SplitDate(made)));
     const int weekday = WeekdayOf(made);
     FUZZ_CHECK(weekday >= 1 && weekday <= 7, describe(civil));
     if (made < kLastDay)

@@ -53,7 +53,11 @@ inline std::string quoted(std::string_view text)
 class FuzzReader
 {
 public:
-    FuzzReader(const std::uint8_t *data, std::size_t size) : m_data(data), m_size(size) { }
+    FuzzReader(const std::uint8_t *data, std::size_t size)
+        : m_data(data)
+        , m_size(size)
+    {
+    }
 
     std::uint8_t byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
     std::uint16_t u16()
@@ -85,7 +89,10 @@ private:
     std::size_t m_pos = 0;
 };
 
-inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // '-'? digits '.' two digits, the form of every score below 10^36.
 inline bool isFixedPointsText(std::string_view text)

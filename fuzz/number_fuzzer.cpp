@@ -15,7 +15,10 @@ using tallix::fuzz::quoted;
 
 namespace {
 
-Extended magnitude(Extended x) { return x.signBit() ? -x : x; }
+Extended magnitude(Extended x)
+{
+    return x.signBit() ? -x : x;
+}
 
 std::string hex(const Real48 &r)
 {
