@@ -4,6 +4,8 @@
 set -u
 program=$1
 case_name=$2
+# A cross-built program runs under the emulator command in TALLIX_TEST_EMULATOR, if any.
+read -r -a emulator <<<"${TALLIX_TEST_EMULATOR:-}"
 tab=$'\t'
 failures=0
 err_file=$(mktemp)
@@ -15,7 +17,7 @@ check() {
     local status=$1 want_out=$2 want_err=$3
     shift 3
     local out err rc
-    out=$("$program" "$@" <<<"${input-}" 2>"$err_file")
+    out=$("${emulator[@]}" "$program" "$@" <<<"${input-}" 2>"$err_file")
     rc=$?
     err=$(cat "$err_file")
     if [ "$rc" != "$status" ]; then
@@ -70,7 +72,7 @@ wrong-option)
     check 2 "" "unexpected argument" stray
     ;;
 help)
-    out=$("$program" --help)
+    out=$("${emulator[@]}" "$program" --help)
     rc=$?
     [ $rc = 0 ] || { echo "exit status $rc"; failures=$((failures + 1)); }
     for word in --cycle --service --rank --grade --msm --cm --am --cutoff --ratings \

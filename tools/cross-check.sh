@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Cross-builds the engine, its tests and tallix-points for AArch64 (where long double is
+# not the x87 format, so the software extended type is used), runs the engine tests
+# under qemu-aarch64, and checks that `tallix-points --batch` prints on AArch64 exactly
+# the bytes it prints on x86-64 for a large generated set of cases (tools/gen-cases.cpp).
+# Build directory: build-cross. TALLIX_CROSS_CASES sets the number of cases.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if ! command -v aarch64-linux-gnu-g++ >/dev/null || ! command -v qemu-aarch64 >/dev/null; then
+    echo "cross-check skipped: aarch64-linux-gnu-g++ or qemu-aarch64 is not installed"
+    echo "(tools/setup.sh installs them: packages g++-aarch64-linux-gnu and qemu-user)"
+    exit 0
+fi
+
+jobs=$(nproc)
+cases=${TALLIX_CROSS_CASES:-100000}
+sysroot=/usr/aarch64-linux-gnu
+host=build-cross/host
+target=build-cross/aarch64
+work=build-cross/batch
+
+echo "--- x86-64 build of tallix-points"
+cmake -S . -B "$host" -G Ninja -DTALLIX_ENGINE_ONLY=ON -DTALLIX_BENCHMARKS=OFF
+cmake --build "$host" -j "$jobs" --target tallix-points
+
+echo "--- AArch64 build of the engine, its tests and tallix-points"
+cmake -S . -B "$target" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linux-gnu.cmake" \
+    -DTALLIX_ENGINE_ONLY=ON -DTALLIX_BENCHMARKS=OFF -DTALLIX_GTEST_FROM_SOURCE=ON
+cmake --build "$target" -j "$jobs"
+
+# The cross-built program must really be an AArch64 one (ELF machine 0xB7 at offset 18).
+machine=$(od -An -tx2 -j18 -N2 "$target/tools/tallix-points" | tr -d ' ')
+if [ "$machine" != "00b7" ]; then
+    echo "cross-check: $target/tools/tallix-points is not an AArch64 program (machine $machine)"
+    exit 1
+fi
+
+echo "--- engine tests on AArch64 under qemu-aarch64"
+TALLIX_TEST_EMULATOR="qemu-aarch64 -L $sysroot" \
+    ctest --test-dir "$target" -L engine -j "$jobs" --output-on-failure
+
+echo "--- tallix-points --batch on $cases generated cases, x86-64 against AArch64"
+mkdir -p "$work"
+"${CXX:-g++}" -std=c++20 -O2 -Wall -Wextra -o "$work/gen-cases" tools/gen-cases.cpp
+"$work/gen-cases" "$cases" 20261222 >"$work/cases.txt"
+"$host/tools/tallix-points" --batch <"$work/cases.txt" >"$work/x86-64.txt"
+qemu-aarch64 -L "$sysroot" "$target/tools/tallix-points" --batch <"$work/cases.txt" \
+    >"$work/aarch64.txt"
+lines=$(wc -l <"$work/x86-64.txt")
+if [ "$lines" -ne "$cases" ]; then
+    echo "cross-check: $lines result lines for $cases cases"
+    exit 1
+fi
+if ! cmp "$work/x86-64.txt" "$work/aarch64.txt"; then
+    echo "cross-check: the AArch64 results differ from the x86-64 ones (see $work)"
+    diff "$work/x86-64.txt" "$work/aarch64.txt" | head -20 || true
+    exit 1
+fi
+errors=$(grep -c '^error' "$work/x86-64.txt" || true)
+echo "cross-check: $cases cases ($errors of them errors), $(wc -c <"$work/x86-64.txt") bytes, identical on x86-64 and AArch64"
