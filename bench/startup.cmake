@@ -1,0 +1,17 @@
+# The programs of bench/startup.sh: the floor window (Qt) and the X event timer (xcb with the
+# DAMAGE and XTEST extensions). Built only where the window side is.
+if(NOT TALLIX_ENGINE_ONLY)
+    find_package(Qt6 COMPONENTS Widgets)
+    if(Qt6_FOUND)
+        add_executable(tallix-floor floor.cpp)
+        target_link_libraries(tallix-floor PRIVATE Qt6::Widgets)
+    endif()
+    find_package(PkgConfig)
+    if(PKG_CONFIG_FOUND)
+        pkg_check_modules(TALLIX_XCB IMPORTED_TARGET xcb xcb-damage xcb-xtest)
+        if(TALLIX_XCB_FOUND)
+            add_executable(window-timer window_timer.cpp)
+            target_link_libraries(window-timer PRIVATE PkgConfig::TALLIX_XCB)
+        endif()
+    endif()
+endif()
