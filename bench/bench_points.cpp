@@ -58,8 +58,7 @@ BENCHMARK(BM_ComputePoints_SecondExample);
 
 // Each hostile input ends in an error or a figure; the loop measures what it costs to get
 // there.
-template<class Change>
-void runHostile(benchmark::State &state, Change change)
+template<class Change> void runHostile(benchmark::State &state, Change change)
 {
     mainWindowSettings();
     PointsInput input = firstWorkedExample();

@@ -60,8 +60,8 @@ std::optional<std::int64_t> dayNumber(DateValue date)
     if ((bits << 1) == 0)
         return kDaysBeforeDayZero; // +0 or -0
     if (exponent >= 0 && exponent < 36) {
-        const std::uint64_t significand = (bits & ((std::uint64_t {1} << 52) - 1))
-                | (std::uint64_t {1} << 52);
+        const std::uint64_t significand
+            = (bits & ((std::uint64_t {1} << 52) - 1)) | (std::uint64_t {1} << 52);
         const int fractionBits = 52 - exponent;
         if ((significand & ((std::uint64_t {1} << fractionBits) - 1)) == 0) {
             const auto days = static_cast<std::int64_t>(significand >> fractionBits);
@@ -70,8 +70,8 @@ std::optional<std::int64_t> dayNumber(DateValue date)
     }
     if (!std::isfinite(date))
         return std::nullopt;
-    const Extended ms =
-            (Extended::fromDouble(date) * Extended::fromInt(kMillisecondsPerDay)).roundToInteger();
+    const Extended ms
+        = (Extended::fromDouble(date) * Extended::fromInt(kMillisecondsPerDay)).roundToInteger();
     const Extended limit = Extended::fromBits(16383 + 63, Extended::kIntegerBit); // 2^63
     if (!(ms < limit && -ms < limit))
         return std::nullopt;
@@ -122,7 +122,11 @@ DateOrder dateOrder(const std::string &pattern) noexcept
 class DateScanner
 {
 public:
-    DateScanner(std::string_view text, char delimiter) : m_text(text), m_delimiter(delimiter) { }
+    DateScanner(std::string_view text, char delimiter)
+        : m_text(text)
+        , m_delimiter(delimiter)
+    {
+    }
 
     void skipBlanks() noexcept
     {
@@ -231,7 +235,8 @@ DateSettings &dateSettings() noexcept
     return settings;
 }
 
-ScopedDateSettings::ScopedDateSettings(DateSettings settings) : m_saved(dateSettings())
+ScopedDateSettings::ScopedDateSettings(DateSettings settings)
+    : m_saved(dateSettings())
 {
     dateSettings() = std::move(settings);
 }
@@ -247,7 +252,8 @@ CivilDate localToday()
     return clock ? clock() : systemToday();
 }
 
-ScopedLocalClock::ScopedLocalClock(LocalClock clock) : m_saved(localClock())
+ScopedLocalClock::ScopedLocalClock(LocalClock clock)
+    : m_saved(localClock())
 {
     localClock() = std::move(clock);
 }

@@ -2,7 +2,6 @@
 
 #include "errors.h"
 
-
 namespace tallix {
 
 namespace {
@@ -90,8 +89,7 @@ constexpr PowerBits kLargePowers[10] = {
 // The tables as values, made once on first use (not at static initialisation, so that other
 // static initialisers may already scale), and kept so that no scaling rebuilds a value from
 // its bits.
-template<std::size_t N>
-struct PowerTable
+template<std::size_t N> struct PowerTable
 {
     explicit PowerTable(const PowerBits (&bits)[N]) noexcept
     {
@@ -135,12 +133,13 @@ constexpr std::int64_t kExponentCap = 100'000'000'000'000'000; // 10^17
 // 10^18, the first value of 19 digits, as an integer and as the boundary of step 4.
 constexpr std::int64_t kTenToThe18 = 1'000'000'000'000'000'000;
 
-// Characters of a UTF-8 text: every byte that does not continue a sequence starts one.
-std::size_t codePoints(std::string_view text) noexcept
+// Characters of a UTF-8 text, counted up to limit + 1 at most (so that a huge text costs no
+// more than a long message): every byte that does not continue a sequence starts one.
+std::size_t codePoints(std::string_view text, std::size_t limit) noexcept
 {
     std::size_t count = 0;
-    for (const char c : text)
-        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    for (std::size_t i = 0; i < text.size() && count <= limit; ++i)
+        count += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
     return count;
 }
 
@@ -432,7 +431,9 @@ std::string FormatConversionMessage(std::string_view pattern, std::string_view t
     if (at == std::string_view::npos)
         return std::string(pattern);
     // Counted before building, so that a huge text is never copied into a message.
-    if (codePoints(pattern) - 2 + codePoints(text) > kMaxMessageLength)
+    const std::size_t patternLength = codePoints(pattern, pattern.size()) - 2; // without %s
+    if (patternLength > kMaxMessageLength
+        || codePoints(text, kMaxMessageLength - patternLength) > kMaxMessageLength - patternLength)
         return "Format result longer than 4096 characters";
     std::string message;
     message.reserve(pattern.size() - 2 + text.size());

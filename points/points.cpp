@@ -33,7 +33,10 @@ class Stored
 {
 public:
     Stored() = default;
-    explicit Stored(const Real48 &value) noexcept : m_value(value.load()) { }
+    explicit Stored(const Real48 &value) noexcept
+        : m_value(value.load())
+    {
+    }
     Stored &operator=(Extended x)
     {
         m_value = Real48::store(x).load();
@@ -63,7 +66,7 @@ MonthOfDate readDate(const std::string &text)
 // (whole numbers below 120000, so the stored count is exact). A month after the cycle's would
 // never be met; that is reported with the text given.
 Extended countMonths(const MonthOfDate &from, const MonthOfDate &cycle, const char *pattern,
-                   const std::string &text)
+                     const std::string &text)
 {
     const std::int64_t count = (cycle.Year * 12 + cycle.Month) - (from.Year * 12 + from.Month);
     if (count < 0)
@@ -173,7 +176,7 @@ PointsResult ComputePoints(const PointsInput &input)
     const Extended half = Extended::fromDouble(0.5);
     Stored total;
     total = ((eprPoints.value() + decorations.value()) + tigMonths.value() * half)
-            + tisMonths.value() * tisFactor.value();
+        + tisMonths.value() * tisFactor.value();
 
     // 17. Figures: the first three as stored, the others unrounded from the stored values.
     PointsResult result;

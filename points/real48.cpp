@@ -11,7 +11,7 @@ namespace {
 
 // The extended exponent bias (16383) less the Real48 bias (129).
 constexpr int kExponentOffset = Extended::kExponentBias - Real48::kExponentBias; // 16254
-constexpr int kDroppedBits = 64 - (Real48::kFractionBits + 1);                    // 24
+constexpr int kDroppedBits = 64 - (Real48::kFractionBits + 1); // 24
 constexpr std::uint64_t kFractionMask = (std::uint64_t {1} << Real48::kFractionBits) - 1;
 
 // The six bytes as the low 48 bits of an integer, byte 0 lowest. One copy instead of six byte
@@ -71,7 +71,8 @@ Real48 Real48::store(Extended x)
         throw FloatOverflowError();
     // 4. Exponent in byte 0, the fraction in bytes 1 to 5, the sign on top (bit 47).
     const std::uint64_t sign = x.signBit() ? std::uint64_t {1} << 47 : 0;
-    return Real48(unpackBytes(sign | (kept & kFractionMask) << 8 | static_cast<std::uint64_t>(exponent)));
+    return Real48(
+        unpackBytes(sign | (kept & kFractionMask) << 8 | static_cast<std::uint64_t>(exponent)));
 }
 
 Extended Real48::load() const noexcept

@@ -101,15 +101,14 @@ std::string processBatchLine(std::string_view line)
         start = tab + 1;
     }
     if (count != kFields)
-        return errorLine(count > kFields ? "more than 9 tab-separated fields"
-                                         : "expected 9 tab-separated fields, found "
-                                                 + std::to_string(count));
+        return errorLine(count > kFields
+                             ? "more than 9 tab-separated fields"
+                             : "expected 9 tab-separated fields, found " + std::to_string(count));
 
     PointsInput input;
-    std::string *const targets[kTextFields] = {&input.CycleText, &input.ServiceText,
-                                                &input.RankText,  &input.GradeText,
-                                                &input.MsmText,   &input.CmText,
-                                                &input.AmText,    &input.CutoffText};
+    std::string *const targets[kTextFields]
+        = {&input.CycleText, &input.ServiceText, &input.RankText, &input.GradeText,
+           &input.MsmText,   &input.CmText,      &input.AmText,   &input.CutoffText};
     for (std::size_t i = 0; i < kTextFields; ++i) {
         std::optional<std::string> text = unescapeBatchText(fields[i]);
         if (!text)
@@ -126,9 +125,8 @@ std::string processBatchLine(std::string_view line)
         const PointsResult r = ComputePoints(input);
         std::string out;
         out.reserve(64);
-        for (const std::string *text :
-             {&r.EprText, &r.DecText, &r.TisText, &r.TigText, &r.TotalText,
-              &r.PointsNeededText, &r.NeededPerTestText}) {
+        for (const std::string *text : {&r.EprText, &r.DecText, &r.TisText, &r.TigText,
+                                        &r.TotalText, &r.PointsNeededText, &r.NeededPerTestText}) {
             if (!out.empty())
                 out += '\t';
             out += *text;

@@ -64,7 +64,10 @@ struct CommandLine
 class UsageError
 {
 public:
-    explicit UsageError(std::string message) : m_message(std::move(message)) { }
+    explicit UsageError(std::string message)
+        : m_message(std::move(message))
+    {
+    }
     const std::string &message() const { return m_message; }
 
 private:
@@ -107,8 +110,8 @@ CommandLine parseCommandLine(int argc, char **argv)
         }
         std::string_view name = arg;
         std::optional<std::string_view> value;
-        if (const std::size_t equals = arg.find('='); arg.starts_with("--")
-            && equals != std::string_view::npos) {
+        if (const std::size_t equals = arg.find('=');
+            arg.starts_with("--") && equals != std::string_view::npos) {
             name = arg.substr(0, equals);
             value = arg.substr(equals + 1);
         }
@@ -132,8 +135,8 @@ CommandLine parseCommandLine(int argc, char **argv)
             continue;
         if (name == "--ratings") {
             const std::string_view digits = takeValue();
-            const std::optional<std::array<tallix::EprRating, 10>> ratings =
-                    tallix::parseRatings(digits);
+            const std::optional<std::array<tallix::EprRating, 10>> ratings
+                = tallix::parseRatings(digits);
             if (!ratings)
                 throw UsageError("--ratings needs ten digits from 0 to 5, row A first");
             line.input.Ratings = *ratings;

@@ -79,8 +79,8 @@ TEST_F(Dates, badTextsThrowWithTheTextInTheMessage)
     for (const test::BadText &row : kBadRows) {
         SCOPED_TRACE(row.label);
         const std::string expected = row.text.size() + 22 > 4096
-                ? test::kTooLong
-                : "ConversionError: '" + row.text + "' is not a valid date";
+            ? test::kTooLong
+            : "ConversionError: '" + row.text + "' is not a valid date";
         EXPECT_EQ(test::errorOf([&] { ParseDateText(row.text); }), expected);
     }
 }
@@ -88,9 +88,8 @@ TEST_F(Dates, badTextsThrowWithTheTextInTheMessage)
 TEST_F(Dates, messageLengthRuleAt4096Characters)
 {
     // 22 characters besides the text; the text "5/1/2000x" padded with blanks in front.
-    const auto messageOf = [](const std::string &text) {
-        return test::errorOf([&] { ParseDateText(text); });
-    };
+    const auto messageOf
+        = [](const std::string &text) { return test::errorOf([&] { ParseDateText(text); }); };
     const std::string tail = "5/1/2000x";
     EXPECT_EQ(messageOf(std::string(4074 - tail.size(), ' ') + tail).size(),
               4096u + std::string("ConversionError: ").size());
@@ -114,14 +113,10 @@ struct OrderRow
 
 // The first of d, e, y and m decides the order, in either case.
 const OrderRow kOrderRows[] = {
-    {"dd/mm/yyyy", "1/5/2000", 36647},
-    {"D/M/Y", "1/5/2000", 36647},
-    {"yyyy/mm/dd", "2000/5/1", 36647},
-    {"ee/mm/dd", "2000/5/1", 36647},
-    {"m/d/yy", "5/1/2000", 36647},
-    {"", "5/1/2000", 36647},
-    {"xx", "5/1/2000", 36647},
-    {"dd/mm", "1/5", 46143},
+    {"dd/mm/yyyy", "1/5/2000", 36647}, {"D/M/Y", "1/5/2000", 36647},
+    {"yyyy/mm/dd", "2000/5/1", 36647}, {"ee/mm/dd", "2000/5/1", 36647},
+    {"m/d/yy", "5/1/2000", 36647},     {"", "5/1/2000", 36647},
+    {"xx", "5/1/2000", 36647},         {"dd/mm", "1/5", 46143},
     {"yyyy/mm/dd", "5/1", 46143}, // two numbers: month, day in both other orders
 };
 
@@ -219,7 +214,8 @@ TEST(SplitDate, wholeAndFractionalValuesAgree)
 {
     std::mt19937_64 random(86400000);
     for (int i = 0; i < 100000; ++i) {
-        const auto whole = static_cast<double>(static_cast<std::int64_t>(random() % 3652060) - 693600);
+        const auto whole
+            = static_cast<double>(static_cast<std::int64_t>(random() % 3652060) - 693600);
         const double further = whole < 0 ? whole - 0.25 : whole + 0.25;
         SCOPED_TRACE(whole);
         EXPECT_EQ(SplitDate(whole), SplitDate(further));
@@ -229,7 +225,7 @@ TEST(SplitDate, wholeAndFractionalValuesAgree)
 
 TEST(WeekdayOf, table)
 {
-    EXPECT_EQ(WeekdayOf(0), 7);     // Saturday 30 December 1899
+    EXPECT_EQ(WeekdayOf(0), 7); // Saturday 30 December 1899
     EXPECT_EQ(WeekdayOf(36647), 2); // Monday 1 May 2000
     EXPECT_EQ(WeekdayOf(-693593), 2); // Monday 1 January 0001
     EXPECT_EQ(WeekdayOf(-693594), 1); // T = 0
@@ -248,16 +244,11 @@ struct FormatRow
 };
 
 const FormatRow kFormatRows[] = {
-    {"mm/dd/yyyy", 36647, "05/01/2000"},
-    {"mm/dd/yyyy", -693593, "01/01/0001"},
-    {"mm/dd/yyyy", 0, "12/30/1899"},
-    {"m/d/yy", 36647, "5/1/00"},
-    {"m/d/yy", 35400, "12/1/96"},
-    {"M/D/Y", 36647, "5/1/00"},
-    {"d.m.yyy", 36647, "1.5.2000"},
-    {"mM", 36647, "55"},
-    {"yyyy-mm-dd", 36647, "2000-05-01"},
-    {"mm/dd/yyyy", 2958466, "01/01/10000"},
+    {"mm/dd/yyyy", 36647, "05/01/2000"},   {"mm/dd/yyyy", -693593, "01/01/0001"},
+    {"mm/dd/yyyy", 0, "12/30/1899"},       {"m/d/yy", 36647, "5/1/00"},
+    {"m/d/yy", 35400, "12/1/96"},          {"M/D/Y", 36647, "5/1/00"},
+    {"d.m.yyy", 36647, "1.5.2000"},        {"mM", 36647, "55"},
+    {"yyyy-mm-dd", 36647, "2000-05-01"},   {"mm/dd/yyyy", 2958466, "01/01/10000"},
     {"mm/dd/yyyy", -693594, "00/00/0000"},
 };
 
@@ -297,8 +288,9 @@ TEST_F(Dates, everyDayOfTheCalendarRoundTrips)
                 const auto d = static_cast<std::uint16_t>(day);
                 const DateValue date = MakeDate(y, m, d);
                 const std::string text = FormatDateText(date);
-                const DateValue reread = year >= 100 ? date
-                        : MakeDate(static_cast<std::uint16_t>(year + 2000), m, d); // same leap years
+                const DateValue reread = year >= 100
+                    ? date
+                    : MakeDate(static_cast<std::uint16_t>(year + 2000), m, d); // same leap years
                 const CivilDate civil = SplitDate(date);
                 if (date != expected || !(civil == CivilDate {y, m, d})
                     || WeekdayOf(date) != weekday || parsed(text) != reread) {

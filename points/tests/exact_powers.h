@@ -13,7 +13,10 @@ namespace tallix::test {
 class BigNatural
 {
 public:
-    explicit BigNatural(std::uint32_t value) : m_limbs {value} { }
+    explicit BigNatural(std::uint32_t value)
+        : m_limbs {value}
+    {
+    }
 
     void multiplyBy(std::uint32_t factor)
     {

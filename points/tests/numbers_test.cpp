@@ -48,7 +48,7 @@ TEST(ScaleByPowerOfTen, powersUpToTwentySevenAreExact)
     for (int n = 0; n <= 27; ++n, exact *= 10) {
         SCOPED_TRACE(n);
         EXPECT_EQ(test::hostValue(ScaleByPowerOfTen(Extended::fromInt(1), n)), exact);
-        EXPECT_EQ(test::hostValue(test::nearestPowerOfTen(n)) , exact);
+        EXPECT_EQ(test::hostValue(test::nearestPowerOfTen(n)), exact);
     }
 }
 
@@ -69,10 +69,8 @@ const ScaleRow kScaleRows[] = {
     {"the largest int64", Extended::fromInt(1), INT64_MAX, Extended::infinity()},
     {"the smallest int64, no overflow in |n|", Extended::fromInt(1), INT64_MIN, Extended()},
     {"5119 does not give infinity outright: 0 stays 0", Extended(), 5119, Extended()},
-    {"far below the denormals: zero, quietly", Extended::fromInt(1), -5119,
-     Extended()},
-    {"dividing 1 by 10^1 rounds once", Extended::fromInt(1), -1,
-     bits(0x3FFB, 0xCCCCCCCCCCCCCCCD)},
+    {"far below the denormals: zero, quietly", Extended::fromInt(1), -5119, Extended()},
+    {"dividing 1 by 10^1 rounds once", Extended::fromInt(1), -1, bits(0x3FFB, 0xCCCCCCCCCCCCCCCD)},
 };
 
 TEST(ScaleByPowerOfTen, edgeTable)
@@ -98,8 +96,8 @@ TEST(ScaleByPowerOfTen, randomScalingsMatchTheHost)
         GTEST_SKIP() << "the reference is host arithmetic on the x87 long double";
     std::mt19937_64 random(5120);
     for (int i = 0; i < 20000; ++i) {
-        const long double x = std::ldexp(static_cast<long double>(random() | 1u), -63)
-                * ((random() & 1) ? -1 : 1);
+        const long double x
+            = std::ldexp(static_cast<long double>(random() | 1u), -63) * ((random() & 1) ? -1 : 1);
         const auto n = static_cast<std::int64_t>(random() % 10239) - 5119;
         const std::int64_t m = n < 0 ? -n : n;
         long double expected = x;
@@ -221,8 +219,8 @@ TEST(ParseNumberText, randomShortTextsAreCorrectlyRounded)
             continue;
         text += "e" + std::to_string(exponent);
         SCOPED_TRACE(text);
-        EXPECT_TRUE(identical(test::fromHost(std::strtold(text.c_str(), nullptr)),
-                              ParseNumberText(text)));
+        EXPECT_TRUE(
+            identical(test::fromHost(std::strtold(text.c_str(), nullptr)), ParseNumberText(text)));
     }
 }
 
@@ -317,7 +315,7 @@ std::string referenceFixed(long double value)
     while (kept.size() > 3 && kept[0] == '0')
         kept.erase(0, 1);
     return std::string(std::signbit(value) ? "-" : "") + kept.substr(0, kept.size() - 2) + "."
-            + kept.substr(kept.size() - 2);
+        + kept.substr(kept.size() - 2);
 }
 
 TEST(FormatPoints, randomStoredScoresMatchTheExactDecimalExpansion)
@@ -329,8 +327,9 @@ TEST(FormatPoints, randomStoredScoresMatchTheExactDecimalExpansion)
         const std::uint64_t significand = random() | Extended::kIntegerBit;
         const int exponent = static_cast<int>(random() % 60) - 12; // about 2^-12 to 2^47
         const auto sign = static_cast<std::uint16_t>((random() & 1) ? 0x8000 : 0);
-        const Extended x = Real48::store(
-                bits(static_cast<std::uint16_t>(sign | (16383 + exponent)), significand)).load();
+        const Extended x = Real48::store(bits(static_cast<std::uint16_t>(sign | (16383 + exponent)),
+                                              significand))
+                               .load();
         SCOPED_TRACE(test::describe(x));
         EXPECT_EQ(FormatPoints(x), referenceFixed(test::hostValue(x)));
     }
@@ -350,10 +349,10 @@ TEST(FormatPoints, randomLargeValuesMatchTwoSignificantDigits)
     std::mt19937_64 random(36);
     for (int i = 0; i < 20000; ++i) {
         const int exponent = 123 + static_cast<int>(random() % (16383 - 123));
-        const Extended x = bits(static_cast<std::uint16_t>(16383 + exponent),
-                                random() | Extended::kIntegerBit);
+        const Extended x
+            = bits(static_cast<std::uint16_t>(16383 + exponent), random() | Extended::kIntegerBit);
         char two[32], three[32];
-        std::snprintf(two, sizeof two, "%.1LE", test::hostValue(x));     // "1.7E+38"
+        std::snprintf(two, sizeof two, "%.1LE", test::hostValue(x)); // "1.7E+38"
         std::snprintf(three, sizeof three, "%.2LE", test::hostValue(x)); // "1.69E+38"
         const std::string rounded = {two[0], two[2]};
         const std::string cut = {three[0], three[2]};
@@ -426,9 +425,8 @@ TEST(ParseIntegerText, badTextsThrowWithTheTextInTheMessage)
 TEST(ParseIntegerText, aMessageBeyond4096CharactersIsReplaced)
 {
     // "'%s' is not a valid integer value" is 31 characters besides the text.
-    const auto messageOf = [](const std::string &text) {
-        return test::errorOf([&] { ParseIntegerText(text); });
-    };
+    const auto messageOf
+        = [](const std::string &text) { return test::errorOf([&] { ParseIntegerText(text); }); };
     EXPECT_EQ(messageOf(std::string(4065, 'x')),
               "ConversionError: '" + std::string(4065, 'x') + "' is not a valid integer value");
     EXPECT_EQ(messageOf(std::string(4066, 'x')), test::kTooLong);

@@ -94,36 +94,35 @@ const Case kWorkedExamples[] = {
 };
 
 const Case kEdgeCases[] = {
-    {"A at 5", with([](PointsInput &i) { i.Ratings = ratings("5"); }),
+    {"A at 5",
+     with([](PointsInput &i) { i.Ratings = ratings("5"); }),
      {"135.00", any, any, any, any, any, any}},
-    {"J at 1", with([](PointsInput &i) { i.Ratings = ratings("0000000001"); }),
+    {"J at 1",
+     with([](PointsInput &i) { i.Ratings = ratings("0000000001"); }),
      {"27.00", any, any, any, any, any, any}},
-    {"A at 5, B at 4: 11610 / 95", with([](PointsInput &i) { i.Ratings = ratings("54"); }),
+    {"A at 5, B at 4: 11610 / 95",
+     with([](PointsInput &i) { i.Ratings = ratings("54"); }),
      {"122.21", any, any, any, any, any, any}},
     {"27 decoration points are capped",
      with([](PointsInput &i) { i.MsmText = "4", i.CmText = "2", i.AmText = "1"; }),
      {any, "25.00", any, any, any, any, any}},
-    {"exactly 25 stays", with([](PointsInput &i) { i.MsmText = "5"; }),
+    {"exactly 25 stays",
+     with([](PointsInput &i) { i.MsmText = "5"; }),
      {any, "25.00", any, any, any, any, any}},
-    {"negative medals give negative points in the total", with([](PointsInput &i) {
-         i.MsmText = "-1";
-     }),
+    {"negative medals give negative points in the total",
+     with([](PointsInput &i) { i.MsmText = "-1"; }),
      {any, "-5.00", any, any, "38.17", any, any}},
-    {"medal texts read in part", with([](PointsInput &i) {
-         i.MsmText = "1x", i.CmText = "1,5", i.AmText = "abc";
-     }),
+    {"medal texts read in part",
+     with([](PointsInput &i) { i.MsmText = "1x", i.CmText = "1,5", i.AmText = "abc"; }),
      {any, "8.00", any, any, any, any, any}},
-    {"month wrap without part month", with([](PointsInput &i) {
-         i.ServiceText = "12/31/1999", i.CycleText = "01/15/2000";
-     }),
+    {"month wrap without part month",
+     with([](PointsInput &i) { i.ServiceText = "12/31/1999", i.CycleText = "01/15/2000"; }),
      {any, any, "0.17", any, any, any, any}},
-    {"service in the cycle month after its day", with([](PointsInput &i) {
-         i.ServiceText = "05/20/2000";
-     }),
+    {"service in the cycle month after its day",
+     with([](PointsInput &i) { i.ServiceText = "05/20/2000"; }),
      {any, any, "0.00", any, any, any, any}},
-    {"rank in the cycle month after its day", with([](PointsInput &i) {
-         i.RankText = "05/20/2000";
-     }),
+    {"rank in the cycle month after its day",
+     with([](PointsInput &i) { i.RankText = "05/20/2000"; }),
      {any, any, any, "0.50", any, any, any}},
     {"31-day cycle month, service day 16 adds the month",
      with([](PointsInput &i) { i.ServiceText = "05/16/2000"; }),
@@ -131,62 +130,64 @@ const Case kEdgeCases[] = {
     {"31-day cycle month, service day 17 does not",
      with([](PointsInput &i) { i.ServiceText = "05/17/2000"; }),
      {any, any, "0.00", any, any, any, any}},
-    {"February cycle, service day 13 adds the month", with([](PointsInput &i) {
+    {"February cycle, service day 13 adds the month",
+     with([](PointsInput &i) {
          i.CycleText = "02/01/2001", i.ServiceText = "02/13/2001", i.RankText = "02/01/2001";
      }),
      {any, any, "0.17", any, any, any, any}},
-    {"February cycle, service day 14 does not", with([](PointsInput &i) {
+    {"February cycle, service day 14 does not",
+     with([](PointsInput &i) {
          i.CycleText = "02/01/2001", i.ServiceText = "02/14/2001", i.RankText = "02/01/2001";
      }),
      {any, any, "0.00", any, any, any, any}},
-    {"February cycle of a leap year still counts 28 days", with([](PointsInput &i) {
+    {"February cycle of a leap year still counts 28 days",
+     with([](PointsInput &i) {
          i.CycleText = "02/29/2000", i.ServiceText = "02/14/2000", i.RankText = "02/01/2000";
      }),
      {any, any, "0.00", any, any, any, any}},
-    {"February cycle, service day 31 adds nothing", with([](PointsInput &i) {
+    {"February cycle, service day 31 adds nothing",
+     with([](PointsInput &i) {
          i.CycleText = "02/01/2001", i.ServiceText = "01/31/2001", i.RankText = "02/01/2001";
      }),
      {any, any, "0.17", any, any, any, any}},
-    {"rank day 14 adds nothing", with([](PointsInput &i) { i.RankText = "05/14/2000"; }),
+    {"rank day 14 adds nothing",
+     with([](PointsInput &i) { i.RankText = "05/14/2000"; }),
      {any, any, any, "0.00", any, any, any}},
-    {"rank day 15 adds a month", with([](PointsInput &i) { i.RankText = "05/15/2000"; }),
+    {"rank day 15 adds a month",
+     with([](PointsInput &i) { i.RankText = "05/15/2000"; }),
      {any, any, any, "0.50", any, any, any}},
-    {"grade 7: 1/6 and the 240-month cap", with([](PointsInput &i) {
-         i.ServiceText = "01/10/1970", i.GradeText = "7";
-     }),
+    {"grade 7: 1/6 and the 240-month cap",
+     with([](PointsInput &i) { i.ServiceText = "01/10/1970", i.GradeText = "7"; }),
      {any, any, "40.00", any, any, any, any}},
-    {"grade 8: 1/12 and the 300-month cap", with([](PointsInput &i) {
-         i.ServiceText = "01/10/1970", i.GradeText = "8";
-     }),
+    {"grade 8: 1/12 and the 300-month cap",
+     with([](PointsInput &i) { i.ServiceText = "01/10/1970", i.GradeText = "8"; }),
      {any, any, "25.00", any, any, any, any}},
-    {"grade 9 with exactly 240 months", with([](PointsInput &i) {
-         i.ServiceText = "05/20/1980", i.GradeText = "9";
-     }),
+    {"grade 9 with exactly 240 months",
+     with([](PointsInput &i) { i.ServiceText = "05/20/1980", i.GradeText = "9"; }),
      {any, any, "20.00", any, any, any, any}},
-    {"grade 0 as grades up to 7", with([](PointsInput &i) {
-         i.ServiceText = "01/10/1970", i.GradeText = "0";
-     }),
+    {"grade 0 as grades up to 7",
+     with([](PointsInput &i) { i.ServiceText = "01/10/1970", i.GradeText = "0"; }),
      {any, any, "40.00", any, any, any, any}},
-    {"grade -3 as grades up to 7", with([](PointsInput &i) {
-         i.ServiceText = "01/10/1970", i.GradeText = "-3";
-     }),
+    {"grade -3 as grades up to 7",
+     with([](PointsInput &i) { i.ServiceText = "01/10/1970", i.GradeText = "-3"; }),
      {any, any, "40.00", any, any, any, any}},
-    {"grade 10 as grades above 7", with([](PointsInput &i) {
-         i.ServiceText = "01/10/1970", i.GradeText = "10";
-     }),
+    {"grade 10 as grades above 7",
+     with([](PointsInput &i) { i.ServiceText = "01/10/1970", i.GradeText = "10"; }),
      {any, any, "25.00", any, any, any, any}},
-    {"grade in hexadecimal", with([](PointsInput &i) {
-         i.ServiceText = "01/10/1970", i.GradeText = "$A";
-     }),
+    {"grade in hexadecimal",
+     with([](PointsInput &i) { i.ServiceText = "01/10/1970", i.GradeText = "$A"; }),
      {any, any, "25.00", any, any, any, any}},
-    {"TIG cap: 185 months", with([](PointsInput &i) { i.RankText = "01/20/1985"; }),
+    {"TIG cap: 185 months",
+     with([](PointsInput &i) { i.RankText = "01/20/1985"; }),
      {any, any, any, "60.00", any, any, any}},
-    {"highest total for grade 7", with([](PointsInput &i) {
+    {"highest total for grade 7",
+     with([](PointsInput &i) {
          i.Ratings = ratings("5555555555"), i.MsmText = "9", i.ServiceText = "01/10/1970",
          i.RankText = "01/20/1985", i.GradeText = "7";
      }),
      {"135.00", "25.00", "40.00", "60.00", "260.00", "-260.00", "-130.00"}},
-    {"highest total for grade 9", with([](PointsInput &i) {
+    {"highest total for grade 9",
+     with([](PointsInput &i) {
          i.Ratings = ratings("5555555555"), i.MsmText = "9", i.ServiceText = "01/10/1970",
          i.RankText = "01/20/1985", i.GradeText = "9";
      }),
@@ -194,7 +195,8 @@ const Case kEdgeCases[] = {
     {"points needed just below zero keep the sign",
      example("03/31/2001", "06/20/1985", "09/15/1998", "6", "", "", "", "73.999", "11"),
      {any, any, any, any, "74.00", "-0.00", "-0.00"}},
-    {"a tiny cutoff stores as zero", with([](PointsInput &i) { i.CutoffText = "1e-40"; }),
+    {"a tiny cutoff stores as zero",
+     with([](PointsInput &i) { i.CutoffText = "1e-40"; }),
      {any, any, any, any, any, "-43.17", any}},
     {"a cutoff of ten thousand zero decimals",
      with([](PointsInput &i) { i.CutoffText = "0." + std::string(10000, '0'); }),
@@ -317,66 +319,53 @@ const ErrorCase kErrorCases[] = {
      "ConversionError: 'E-5' is not a valid integer value"},
     {"empty grade", with([](PointsInput &i) { i.GradeText = ""; }),
      "ConversionError: '' is not a valid integer value"},
-    {"a bad date before a bad grade", with([](PointsInput &i) {
-         i.ServiceText = "x", i.GradeText = "y";
-     }),
+    {"a bad date before a bad grade",
+     with([](PointsInput &i) { i.ServiceText = "x", i.GradeText = "y"; }),
      "ConversionError: 'x' is not a valid date"},
-    {"the cycle before the rank", with([](PointsInput &i) {
-         i.CycleText = "c", i.RankText = "r";
-     }),
+    {"the cycle before the rank", with([](PointsInput &i) { i.CycleText = "c", i.RankText = "r"; }),
      "ConversionError: 'c' is not a valid date"},
     {"service after the cycle", with([](PointsInput &i) { i.ServiceText = "06/20/2001"; }),
      "ConversionError: Date of service '06/20/2001' is after the end of the cycle"},
     {"rank after the cycle, text as passed", with([](PointsInput &i) { i.RankText = " 6/1/2000"; }),
      "ConversionError: Date of rank ' 6/1/2000' is after the end of the cycle"},
-    {"service after the cycle before rank after it", with([](PointsInput &i) {
-         i.ServiceText = "1/1/2001", i.RankText = "1/1/2002";
-     }),
+    {"service after the cycle before rank after it",
+     with([](PointsInput &i) { i.ServiceText = "1/1/2001", i.RankText = "1/1/2002"; }),
      "ConversionError: Date of service '1/1/2001' is after the end of the cycle"},
-    {"rank after the cycle before a bad grade", with([](PointsInput &i) {
-         i.RankText = "1/1/2002", i.GradeText = "";
-     }),
+    {"rank after the cycle before a bad grade",
+     with([](PointsInput &i) { i.RankText = "1/1/2002", i.GradeText = ""; }),
      "ConversionError: Date of rank '1/1/2002' is after the end of the cycle"},
-    {"a bad rank text before the service after the cycle", with([](PointsInput &i) {
-         i.ServiceText = "1/1/2001", i.RankText = "r";
-     }),
+    {"a bad rank text before the service after the cycle",
+     with([](PointsInput &i) { i.ServiceText = "1/1/2001", i.RankText = "r"; }),
      "ConversionError: 'r' is not a valid date"},
-    {"the last day of the calendar against the first", with([](PointsInput &i) {
-         i.CycleText = "1/1/0001", i.ServiceText = "12/31/9999";
-     }),
+    {"the last day of the calendar against the first",
+     with([](PointsInput &i) { i.CycleText = "1/1/0001", i.ServiceText = "12/31/9999"; }),
      "ConversionError: Date of service '12/31/9999' is after the end of the cycle"},
-    {"a long service text after the cycle", with([](PointsInput &i) {
-         i.ServiceText = std::string(5000, ' ') + "1/1/2001";
-     }),
+    {"a long service text after the cycle",
+     with([](PointsInput &i) { i.ServiceText = std::string(5000, ' ') + "1/1/2001"; }),
      "ConversionError: Format result longer than 4096 characters"},
-    {"a million-character date", with([](PointsInput &i) { i.CycleText = std::string(1000000, '5'); }),
+    {"a million-character date",
+     with([](PointsInput &i) { i.CycleText = std::string(1000000, '5'); }),
      "ConversionError: Format result longer than 4096 characters"},
     {"medal value stored, decorations overflow", with([](PointsInput &i) { i.MsmText = "1e38"; }),
      "FloatOverflowError: Floating point overflow"},
     {"medal value beyond Real48", with([](PointsInput &i) { i.AmText = "2e38"; }),
      "FloatOverflowError: Floating point overflow"},
-    {"medal text of ten thousand digits", with([](PointsInput &i) {
-         i.CmText = std::string(10000, '9');
-     }),
+    {"medal text of ten thousand digits",
+     with([](PointsInput &i) { i.CmText = std::string(10000, '9'); }),
      "FloatOverflowError: Floating point overflow"},
-    {"a medal overflow before a bad date", with([](PointsInput &i) {
-         i.MsmText = "1e38", i.CycleText = "bad";
-     }),
+    {"a medal overflow before a bad date",
+     with([](PointsInput &i) { i.MsmText = "1e38", i.CycleText = "bad"; }),
      "FloatOverflowError: Floating point overflow"},
-    {"a cutoff overflow before a bad date", with([](PointsInput &i) {
-         i.CutoffText = "1e39", i.CycleText = "bad";
-     }),
+    {"a cutoff overflow before a bad date",
+     with([](PointsInput &i) { i.CutoffText = "1e39", i.CycleText = "bad"; }),
      "FloatOverflowError: Floating point overflow"},
-    {"a hundred-digit exponent gives infinity, which does not store", with([](PointsInput &i) {
-         i.CutoffText = "1e" + std::string(100, '9');
-     }),
+    {"a hundred-digit exponent gives infinity, which does not store",
+     with([](PointsInput &i) { i.CutoffText = "1e" + std::string(100, '9'); }),
      "FloatOverflowError: Floating point overflow"},
     {"50 with ten thousand zero decimals overflows while the digits accumulate",
      with([](PointsInput &i) { i.CutoffText = "50." + std::string(10000, '0'); }),
      "FloatOverflowError: Floating point overflow"},
-    {"a negative decorations overflow", with([](PointsInput &i) {
-         i.MsmText = "-1e38";
-     }),
+    {"a negative decorations overflow", with([](PointsInput &i) { i.MsmText = "-1e38"; }),
      "FloatOverflowError: Floating point overflow"},
 };
 

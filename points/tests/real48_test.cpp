@@ -104,7 +104,8 @@ TEST(Real48Store, tinyTextStoresAsZero)
 TEST(Real48Load, exactAndZeroWhateverTheOtherBytes)
 {
     EXPECT_TRUE(test::identical(Extended::fromInt(25), real48(0x85, 0, 0, 0, 0, 0x48).load()));
-    EXPECT_TRUE(test::identical(bits(0xBFFF, 0x8000000000000000), real48(0x81, 0, 0, 0, 0, 0x80).load()));
+    EXPECT_TRUE(
+        test::identical(bits(0xBFFF, 0x8000000000000000), real48(0x81, 0, 0, 0, 0, 0x80).load()));
     EXPECT_TRUE(test::identical(Extended(), real48(0x00, 0x12, 0x34, 0x56, 0x78, 0xFF).load()));
     EXPECT_TRUE(test::identical(bits(16383 + 126, 0xFFFFFFFFFF000000),
                                 real48(0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F).load()));
@@ -119,7 +120,8 @@ TEST(Real48Store, randomValuesMatchReferenceRounding)
     std::mt19937_64 random(20001);
     for (int i = 0; i < 100000; ++i) {
         const std::uint64_t significand = random() | Extended::kIntegerBit;
-        const auto exponent = static_cast<std::uint16_t>(16383 - 140 + static_cast<int>(random() % 280));
+        const auto exponent
+            = static_cast<std::uint16_t>(16383 - 140 + static_cast<int>(random() % 280));
         const auto sign = static_cast<std::uint16_t>((random() & 1) ? 0x8000 : 0);
         const Extended x = bits(static_cast<std::uint16_t>(sign | exponent), significand);
         const long double host = test::hostValue(x);

@@ -84,13 +84,12 @@ inline ::testing::AssertionResult identical(Extended expected, Extended actual)
     if (expected.identical(actual))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
-            << "expected " << describe(expected) << "\n  actual " << describe(actual);
+        << "expected " << describe(expected) << "\n  actual " << describe(actual);
 }
 
 // The type and message of what f throws: "ConversionError: ...", "FloatOverflowError: ...",
 // "FloatError: ..." or "no error".
-template<class F>
-std::string errorOf(F &&f)
+template<class F> std::string errorOf(F &&f)
 {
     try {
         f();

@@ -23,8 +23,8 @@ std::string join(std::initializer_list<std::string> fields)
     return line;
 }
 
-const std::string kDefaults = join({"05/01/2000", "02/01/1989", "12/01/1996", "5", "", "", "",
-                                    "", "0000000000"});
+const std::string kDefaults
+    = join({"05/01/2000", "02/01/1989", "12/01/1996", "5", "", "", "", "", "0000000000"});
 
 struct Row
 {
@@ -47,34 +47,35 @@ const Row kRows[] = {
     {"escaped backslash and newline",
      join({"\\\\\\n", "02/01/1989", "12/01/1996", "5", "", "", "", "", "0000000000"}),
      "error\t'\\\\\\n' is not a valid date"},
-    {"a grade error", join({"05/01/2000", "02/01/1989", "12/01/1996", "E5", "", "", "", "",
-                            "0000000000"}),
+    {"a grade error",
+     join({"05/01/2000", "02/01/1989", "12/01/1996", "E5", "", "", "", "", "0000000000"}),
      "error\t'E5' is not a valid integer value"},
-    {"a date after the cycle", join({"05/01/2000", "06/20/2001", "12/01/1996", "5", "", "", "",
-                                     "", "0000000000"}),
+    {"a date after the cycle",
+     join({"05/01/2000", "06/20/2001", "12/01/1996", "5", "", "", "", "", "0000000000"}),
      "error\tDate of service '06/20/2001' is after the end of the cycle"},
-    {"an overflow", join({"05/01/2000", "02/01/1989", "12/01/1996", "5", "1e38", "", "", "",
-                          "0000000000"}),
+    {"an overflow",
+     join({"05/01/2000", "02/01/1989", "12/01/1996", "5", "1e38", "", "", "", "0000000000"}),
      "error\tFloating point overflow"},
     {"the empty line", "", "error\texpected 9 tab-separated fields, found 1"},
     {"eight fields", join({"05/01/2000", "02/01/1989", "12/01/1996", "5", "", "", "", ""}),
      "error\texpected 9 tab-separated fields, found 8"},
     {"ten fields", kDefaults + "\t", "error\tmore than 9 tab-separated fields"},
     {"a million tabs", std::string(1000000, '\t'), "error\tmore than 9 tab-separated fields"},
-    {"nine ratings", join({"05/01/2000", "02/01/1989", "12/01/1996", "5", "", "", "", "",
-                           "000000000"}),
+    {"nine ratings",
+     join({"05/01/2000", "02/01/1989", "12/01/1996", "5", "", "", "", "", "000000000"}),
      "error\tthe ratings must be ten digits from 0 to 5"},
-    {"a rating of 6", join({"05/01/2000", "02/01/1989", "12/01/1996", "5", "", "", "", "",
-                            "0000060000"}),
+    {"a rating of 6",
+     join({"05/01/2000", "02/01/1989", "12/01/1996", "5", "", "", "", "", "0000060000"}),
      "error\tthe ratings must be ten digits from 0 to 5"},
-    {"an unknown escape", join({"05/01/2000", "02/01/1989", "12/01/1996", "\\x", "", "", "",
-                                "", "0000000000"}),
+    {"an unknown escape",
+     join({"05/01/2000", "02/01/1989", "12/01/1996", "\\x", "", "", "", "", "0000000000"}),
      "error\tfield 4 has a backslash that is not followed by a backslash, t or n"},
     {"a backslash at the end of a field",
      join({"05/01/2000", "02/01/1989", "12/01/1996", "5", "", "", "", "1\\", "0000000000"}),
      "error\tfield 8 has a backslash that is not followed by a backslash, t or n"},
-    {"a million-character date", join({std::string(1000000, '1'), "02/01/1989", "12/01/1996",
-                                       "5", "", "", "", "", "0000000000"}),
+    {"a million-character date",
+     join({std::string(1000000, '1'), "02/01/1989", "12/01/1996", "5", "", "", "", "",
+           "0000000000"}),
      "error\tFormat result longer than 4096 characters"},
 };
 
@@ -108,7 +109,8 @@ TEST(BatchRatings, tenDigitsFromZeroToFive)
     EXPECT_EQ((*ratings)[4], 1);
     EXPECT_EQ((*ratings)[5], NotRated);
     EXPECT_EQ((*ratings)[9], 5);
-    for (const char *bad : {"", "543210000", "54321000055", "543210000a", "5432100006", " 543210000"}) {
+    for (const char *bad :
+         {"", "543210000", "54321000055", "543210000a", "5432100006", " 543210000"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(parseRatings(bad));
     }
