@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <memory>
 
 // The resources live in this static library; registering them here keeps them linked in.
 static void initAppResources()
@@ -67,6 +68,36 @@ protected:
     }
 };
 
+// Carries an error from a handler to the event dispatch, where it is thrown again.
+class ErrorEvent : public QEvent
+{
+public:
+    static inline const Type Kind = Type(registerEventType());
+    explicit ErrorEvent(std::exception_ptr error)
+        : QEvent(Kind)
+        , m_error(std::move(error))
+    {
+    }
+    std::exception_ptr error() const { return m_error; }
+
+private:
+    std::exception_ptr m_error;
+};
+
+class ErrorRelay : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == ErrorEvent::Kind)
+            std::rethrow_exception(static_cast<ErrorEvent *>(event)->error());
+        return QObject::event(event);
+    }
+};
+
 } // namespace
 
 TallixApplication::TallixApplication(int &argc, char **argv)
@@ -111,6 +142,26 @@ QString TallixApplication::errorText(const QString &message)
     if (!message.isEmpty() && message.back().unicode() > u'.')
         return message + QLatin1Char('.');
     return message;
+}
+
+void TallixApplication::runHandler(const std::function<void()> &handler)
+{
+    TallixApplication *app = instance();
+    if (!app) {
+        handler();
+        return;
+    }
+    std::exception_ptr error;
+    try {
+        handler();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) {
+        ErrorRelay relay;
+        ErrorEvent event(error);
+        QCoreApplication::sendEvent(&relay, &event);
+    }
 }
 
 bool TallixApplication::notify(QObject *receiver, QEvent *event)

@@ -42,6 +42,12 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
+    // Runs an event handler so that an error leaving it goes on at once through the event
+    // dispatch, where notify() shows it, instead of unwinding through the toolkit's own code
+    // that called the handler (a button's click, a menu's trigger). Without the program's
+    // application object the error simply propagates.
+    static void runHandler(const std::function<void()> &handler);
+
 private:
     QString m_title;
     QString m_helpFile;

@@ -57,11 +57,18 @@ QStringList WordBreakLabel::breakLines(const QString &text, const QFontMetrics &
                 ++fit;
             lines << line + run.left(fit);
             line = run.mid(fit);
-        } else if (line.isEmpty()) {
-            line = run; // a word wider than the label stays whole and is cut on the right
         } else {
-            lines << line;
-            line = run;
+            // Spaces carried over only place the text: in a wider font they give way, from
+            // the front, before a word moves on to another line.
+            while (line.startsWith(QLatin1Char(' '))
+                   && metrics.horizontalAdvance(line + run) > width)
+                line.remove(0, 1);
+            if (line.isEmpty() || metrics.horizontalAdvance(line + run) <= width) {
+                line += run; // a word wider than the label stays whole and is cut on the right
+            } else {
+                lines << line;
+                line = run;
+            }
         }
         i = end;
     }

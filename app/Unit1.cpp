@@ -135,6 +135,13 @@ TForm1::TForm1(QWidget *parent)
 
 TForm1::~TForm1() = default;
 
+void TForm1::connectHandler(QAction *item, void (TForm1::*handler)())
+{
+    connect(item, &QAction::triggered, this, [this, handler] {
+        TallixApplication::runHandler([this, handler] { (this->*handler)(); });
+    });
+}
+
 void TForm1::buildMenu()
 {
     QMenuBar *bar = menuBar();
@@ -155,12 +162,10 @@ void TForm1::buildMenu()
     QAction *about = help->addAction(tr("About"));
     about->setObjectName(QStringLiteral("About1"));
 
-    // Queued, so that an error of the computation leaves through the event dispatch alone,
-    // where the application shows it, and never unwinds through the menu's own code.
-    connect(compute, &QAction::triggered, this, &TForm1::ComputeClick, Qt::QueuedConnection);
-    connect(exit, &QAction::triggered, this, &TForm1::Exit1Click);
-    connect(contents, &QAction::triggered, this, &TForm1::Contents1Click);
-    connect(about, &QAction::triggered, this, &TForm1::About1Click);
+    connectHandler(compute, &TForm1::ComputeClick);
+    connectHandler(exit, &TForm1::Exit1Click);
+    connectHandler(contents, &TForm1::Contents1Click);
+    connectHandler(about, &TForm1::About1Click);
 }
 
 void TForm1::buildInputs(QWidget *client)
@@ -299,8 +304,8 @@ void TForm1::buildResults(QWidget *client)
     m_compute->setObjectName(QStringLiteral("Compute"));
     m_compute->setAutoDefault(false);
     place(m_compute, 69, 274, 75, 23);
-    // Queued for the same reason as the menu command.
-    connect(m_compute, &QPushButton::clicked, this, &TForm1::ComputeClick, Qt::QueuedConnection);
+    connect(m_compute, &QPushButton::clicked, this,
+            [this] { TallixApplication::runHandler([this] { ComputeClick(); }); });
 }
 
 void TForm1::setTabOrder()

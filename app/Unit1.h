@@ -39,6 +39,7 @@ protected:
 
 private:
     void FormCreate();
+    void connectHandler(QAction *item, void (TForm1::*handler)());
     void buildMenu();
     void buildInputs(QWidget *client);
     void buildEprGrid(QWidget *client);

@@ -98,7 +98,8 @@ QString TfrmAbout::memoryText(qint64 bytes)
 void TfrmAbout::setVisible(bool visible)
 {
     if (visible && !isVisible()) {
-        FormShow();
+        // An error here is shown by the application, and the box opens all the same.
+        TallixApplication::runHandler([this] { FormShow(); });
         if (!m_placed) {
             m_placed = true;
             if (const QScreen *screen = QGuiApplication::primaryScreen())

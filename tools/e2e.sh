@@ -66,5 +66,5 @@ status=0
 timeout 20 tail --pid="$app_pid" -f /dev/null || fail "the program did not end after Exit"
 wait "$app_pid" || status=$?
 app_pid=
-[ "$status" -eq 0 ] || fail "exit code $status"
+[ "$status" -eq 0 ] || fail "exit code $status: $(tail -n 40 "$work/app.log")"
 echo "e2e: Controls, Exit ended the program with exit code 0"

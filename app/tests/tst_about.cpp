@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -192,6 +193,19 @@ private slots:
         showBox();
         QCOMPARE(text("lblResFree"), QStringLiteral("55% Free"));
         TallixApplication::instance()->setMessageSink({});
+    }
+
+    void errorWhileShowingIsReportedAndTheBoxOpens()
+    {
+        MessageRecorder recorder;
+        m_about->setMachineFigures(
+                {[]() -> qint64 { throw std::runtime_error("No memory status"); },
+                 [] { return std::optional<int>(3); }});
+        showBox();
+        QVERIFY(m_about->isVisible());
+        QCOMPARE(recorder.messages.size(), 1);
+        QCOMPARE(recorder.messages[0].text, QStringLiteral("No memory status."));
+        QCOMPARE(recorder.messages[0].icon, QMessageBox::Critical);
     }
 
     void enterClosesEscapeDoesNot()

@@ -116,6 +116,19 @@ private slots:
         QTRY_COMPARE(recorder.messages.size(), 2);
     }
 
+    void errorOfAHandlerIsShownBeforeTheHandlerCallReturns()
+    {
+        MessageRecorder recorder;
+        bool after = false;
+        TallixApplication::runHandler([] { throw std::runtime_error("'x' is not a valid date"); });
+        after = true;
+        QCOMPARE(recorder.messages.size(), 1);
+        QCOMPARE(recorder.messages[0].text, QStringLiteral("'x' is not a valid date."));
+        QVERIFY(after);
+        TallixApplication::runHandler([] { });
+        QCOMPARE(recorder.messages.size(), 1);
+    }
+
     void hintComesFromTheNearestContainerWithOne()
     {
         QWidget window;

@@ -432,6 +432,32 @@ private slots:
         QVERIFY(secondLine + label3->fontMetrics().height() > edit("PG")->y());
     }
 
+    void payGradeCaptionBreaksInTwoLinesInEitherFont_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("pointSize");
+        QTest::addColumn<int>("width");
+        QTest::newRow("the window's font") << windowFontFamily() << 8 << scaled(81);
+        QTest::newRow("scalable font") << "Liberation Sans" << 8 << 81;
+        QTest::newRow("scalable font, one and a half") << "Liberation Sans" << 12 << 122;
+        QTest::newRow("scalable font, twice") << "Liberation Sans" << 16 << 162;
+    }
+    void payGradeCaptionBreaksInTwoLinesInEitherFont()
+    {
+        QFETCH(QString, family);
+        QFETCH(int, pointSize);
+        QFETCH(int, width);
+        const QFontMetrics metrics(QFont(family, pointSize));
+        const QString caption = child<QLabel>("Label3")->text();
+        const QStringList lines = WordBreakLabel::breakLines(caption, metrics, width);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0].trimmed(), QStringLiteral("Current"));
+        QCOMPARE(lines[1].trimmed(), QStringLiteral("Pay Grade: E-"));
+        QVERIFY(metrics.horizontalAdvance(lines[1]) <= width);
+        // The second line ends near the right edge, where the grade field follows.
+        QVERIFY(metrics.horizontalAdvance(lines[1]) >= width - metrics.horizontalAdvance(' ') * 2);
+    }
+
     void captionsAreNotCutAndDoNotOverlap()
     {
         const QStringList autosized {"Label18", "Label1", "Label4", "Label5",
