@@ -48,24 +48,24 @@ private:
     Extended m_value; // +0, the load of six zero bytes
 };
 
-struct MonthOfDate
+struct DateParts
 {
     std::int64_t Year;
     std::int64_t Month;
     std::int64_t Day;
 };
 
-MonthOfDate readDate(const std::string &text)
+DateParts readDate(const std::string &text)
 {
     const CivilDate date = SplitDate(ParseDateText(text));
-    return MonthOfDate {date.Year, date.Month, date.Day};
+    return DateParts {date.Year, date.Month, date.Day};
 }
 
 // Months counted forward from (from.Year, from.Month), that month included, until the
 // cycle's month, which is not: the difference of the month indices, reached in one step
 // (whole numbers below 120000, so the stored count is exact). A month after the cycle's would
 // never be met; that is reported with the text given.
-Extended countMonths(const MonthOfDate &from, const MonthOfDate &cycle, const char *pattern,
+Extended countMonths(const DateParts &from, const DateParts &cycle, const char *pattern,
                      const std::string &text)
 {
     const std::int64_t count = (cycle.Year * 12 + cycle.Month) - (from.Year * 12 + from.Month);
@@ -117,7 +117,7 @@ PointsResult ComputePoints(const PointsInput &input)
     cutoff = ParseNumberText(input.CutoffText);
 
     // 5. Cycle date: its year and month only.
-    const MonthOfDate cycle = readDate(input.CycleText);
+    const DateParts cycle = readDate(input.CycleText);
 
     // 6. Days in the cycle month; February has 28 in every year.
     int daysInCycleMonth = 30;
@@ -139,9 +139,9 @@ PointsResult ComputePoints(const PointsInput &input)
     }
 
     // 7. Date of service.
-    const MonthOfDate service = readDate(input.ServiceText);
+    const DateParts service = readDate(input.ServiceText);
     // 8. Date of rank.
-    const MonthOfDate rank = readDate(input.RankText);
+    const DateParts rank = readDate(input.RankText);
 
     // 9. TIS months.
     Stored tisMonths;
