@@ -24,7 +24,8 @@ const QColor maroon(128, 0, 0);
 // A line that includes its start and excludes its end, for horizontal and vertical lines.
 void lineTo(QPainter &painter, QPoint &pen, QPoint to)
 {
-    const QPoint step((to.x() > pen.x()) - (to.x() < pen.x()), (to.y() > pen.y()) - (to.y() < pen.y()));
+    const QPoint step((to.x() > pen.x()) - (to.x() < pen.x()),
+                      (to.y() > pen.y()) - (to.y() < pen.y()));
     if (step != QPoint(0, 0))
         painter.drawLine(pen, to - step);
     pen = to;
@@ -49,9 +50,9 @@ void drawEdge(QPainter &painter, const QRect &r, const QColor &light, const QCol
 } // namespace
 
 TfrmCalPop::TfrmCalPop(TDateEdit97 *owner)
-    : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint),
-      m_owner(owner),
-      m_grid(CalendarMetrics::fromFont(owner->font()))
+    : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint)
+    , m_owner(owner)
+    , m_grid(CalendarMetrics::fromFont(owner->font()))
 {
     setObjectName(QStringLiteral("frmCalPop"));
     setFont(owner->font());
@@ -114,7 +115,7 @@ void TfrmCalPop::writeDate()
 void TfrmCalPop::updateAccessibleText()
 {
     const QString month = m_owner->MonthNames()->name(m_grid.month()) + QLatin1Char(' ')
-            + QString::number(m_grid.year());
+        + QString::number(m_grid.year());
     setAccessibleName(month);
     setAccessibleDescription(QString::fromStdString(tallix::FormatDateText(m_grid.currentDate())));
 }
@@ -179,7 +180,10 @@ bool TfrmCalPop::keyAction(int key)
     case Qt::Key_Right:
     case Qt::Key_Up:
     case Qt::Key_Down: {
-        const int step = key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : key == Qt::Key_Up ? -7 : 7;
+        const int step = key == Qt::Key_Left ? -1
+            : key == Qt::Key_Right           ? 1
+            : key == Qt::Key_Up              ? -7
+                                             : 7;
         m_grid.moveDate(step);
         if (m_grid.monthChanged())
             repaintAll();
@@ -306,11 +310,12 @@ void TfrmCalPop::paintEvent(QPaintEvent *)
     painter.setPen(m_owner->ColorTitle());
     painter.fillRect(g.titleRect(), face);
     const QString title = m_owner->MonthNames()->name(g.month()) + QLatin1Char(' ')
-            + QString::fromStdString(tallix::FormatIntegerText(g.year()));
+        + QString::fromStdString(tallix::FormatIntegerText(g.year()));
     painter.drawText(g.titleRect(), Qt::AlignCenter | Qt::TextSingleLine, title);
     for (int c = 1; c <= 7; ++c) {
         const QString name = m_owner->DayNames()->name(g.weekdayOfColumn(c)).left(2);
-        painter.drawText(g.dayNameRect(c), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, name);
+        painter.drawText(g.dayNameRect(c), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                         name);
     }
     const int etch = m.FrameMargin + 2 * m.RowHeight;
     pen = QPoint(m.gridLeft(), etch - 3);
@@ -337,15 +342,17 @@ void TfrmCalPop::paintEvent(QPaintEvent *)
     }
 
     // The five buttons: a raised edge, then the arrows and the cross.
-    const QRect buttons[] = {g.prevYearRect(), g.prevMonthRect(), g.nextMonthRect(),
-                             g.nextYearRect(), g.closeRect()};
+    const QRect buttons[]
+        = {g.prevYearRect(), g.prevMonthRect(), g.nextMonthRect(), g.nextYearRect(), g.closeRect()};
     for (const QRect &b : buttons)
         drawEdge(painter, b, white, shadow);
     const int c = m.ButtonSize / 4;
     const int h2 = m.ButtonSize / 2;
     painter.setPen(m_owner->ColorArrow());
     painter.setBrush(m_owner->ColorArrow());
-    const auto triangle = [&](QPoint a, QPoint b, QPoint t) { painter.drawPolygon(QPolygon({a, b, t})); };
+    const auto triangle = [&](QPoint a, QPoint b, QPoint t) {
+        painter.drawPolygon(QPolygon({a, b, t}));
+    };
     {
         const QRect r = g.prevMonthRect();
         const int L = r.x(), T = r.y(), Rt = r.x() + r.width(), Bt = r.y() + r.height();

@@ -70,7 +70,8 @@ bool isLeapYear(int year)
 
 } // namespace
 
-CalendarGrid::CalendarGrid(const CalendarMetrics &metrics) : m_metrics(metrics)
+CalendarGrid::CalendarGrid(const CalendarMetrics &metrics)
+    : m_metrics(metrics)
 {
     m_dayCells.fill(QStringLiteral("  "));
 }
@@ -137,14 +138,15 @@ QRect CalendarGrid::cellRect(int cell) const
     const auto &m = m_metrics;
     const int row = (cell - 1) / 7 + 1;
     const int column = (cell - 1) % 7 + 1;
-    return box(m.gridLeft() + 3 * m.CellUnit * (column - 1), m.FrameMargin + (row + 1) * m.RowHeight,
-               m.gridLeft() + 3 * m.CellUnit * column, m.FrameMargin + (row + 2) * m.RowHeight);
+    return box(m.gridLeft() + 3 * m.CellUnit * (column - 1),
+               m.FrameMargin + (row + 1) * m.RowHeight, m.gridLeft() + 3 * m.CellUnit * column,
+               m.FrameMargin + (row + 2) * m.RowHeight);
 }
 
 bool CalendarGrid::pointInRect(QPoint point, const QRect &rect)
 {
     return rect.x() <= point.x() && point.x() <= rect.x() + rect.width() && rect.y() <= point.y()
-            && point.y() <= rect.y() + rect.height();
+        && point.y() <= rect.y() + rect.height();
 }
 
 int CalendarGrid::cellAt(QPoint point) const
@@ -224,8 +226,8 @@ void CalendarGrid::fillDayCells()
     const int last = first + daysInMonth(m_month) - 1;
     for (int n = 1; n <= CellCount; ++n) {
         m_dayCells[static_cast<std::size_t>(n - 1)] = (n >= first && n <= last)
-                ? QString::fromStdString(tallix::FormatIntegerText(n - first + 1))
-                : QStringLiteral("  ");
+            ? QString::fromStdString(tallix::FormatIntegerText(n - first + 1))
+            : QStringLiteral("  ");
     }
 }
 

@@ -52,7 +52,8 @@ public:
 
     enum class CellStyle { Raised, Sunken };
 
-    explicit CalendarGrid(const CalendarMetrics &metrics = CalendarMetrics::fromCharacterSize(5, 13));
+    explicit CalendarGrid(const CalendarMetrics &metrics
+                          = CalendarMetrics::fromCharacterSize(5, 13));
 
     const CalendarMetrics &metrics() const { return m_metrics; }
 

@@ -18,40 +18,35 @@
 
 using tallix::DateValue;
 
-TDayName::TDayName(QObject *parent) : QObject(parent)
+TNameList::TNameList(int count, int maxLength, QString (*regionalName)(const QLocale &, int),
+                     QObject *parent)
+    : QObject(parent)
+    , m_maxLength(maxLength)
 {
     const QLocale locale = QLocale::system();
-    for (int day = 1; day <= 7; ++day)
-        setName(day, regionalDayName(locale, day));
+    for (int index = 1; index <= count; ++index)
+        m_names.append(regionalName(locale, index).left(maxLength));
 }
 
-TDay TDayName::name(TDayOfWeek weekday) const
+QString TNameList::name(int index) const
 {
-    return weekday >= 1 && weekday <= 7 ? m_names[weekday - 1] : TDay();
+    return index >= 1 && index <= count() ? m_names.at(index - 1) : QString();
 }
 
-void TDayName::setName(TDayOfWeek weekday, const QString &name)
+void TNameList::setName(int index, const QString &name)
 {
-    if (weekday >= 1 && weekday <= 7)
-        m_names[weekday - 1] = name.left(MaxLength);
+    if (index >= 1 && index <= count())
+        m_names[index - 1] = name.left(m_maxLength);
 }
 
-TMonthName::TMonthName(QObject *parent) : QObject(parent)
+TDayName::TDayName(QObject *parent)
+    : TNameList(7, MaxLength, regionalDayName, parent)
 {
-    const QLocale locale = QLocale::system();
-    for (int month = 1; month <= 12; ++month)
-        setName(month, regionalMonthName(locale, month));
 }
 
-TMonth TMonthName::name(int month) const
+TMonthName::TMonthName(QObject *parent)
+    : TNameList(12, MaxLength, regionalMonthName, parent)
 {
-    return month >= 1 && month <= 12 ? m_names[month - 1] : TMonth();
-}
-
-void TMonthName::setName(int month, const QString &name)
-{
-    if (month >= 1 && month <= 12)
-        m_names[month - 1] = name.left(MaxLength);
 }
 
 namespace {
@@ -63,25 +58,26 @@ bool takingFocusBack = false;
 bool isBlockedShortcut(const QKeyEvent *event)
 {
     return event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)
-            || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Undo);
+        || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Undo);
 }
 
 } // namespace
 
 TDateEdit97::TDateEdit97(QWidget *parent)
-    : QLineEdit(parent),
-      m_dayNames(new TDayName(this)),
-      m_monthNames(new TMonthName(this)),
-      m_colorValidDate(0, 0, 255),
-      m_colorArrow(0, 0, 0),
-      m_colorDates(0, 0, 0),
-      m_colorTitle(0, 0, 128)
+    : QLineEdit(parent)
+    , m_dayNames(new TDayName(this))
+    , m_monthNames(new TMonthName(this))
+    , m_colorValidDate(0, 0, 255)
+    , m_colorArrow(0, 0, 0)
+    , m_colorDates(0, 0, 0)
+    , m_colorTitle(0, 0, 128)
 {
     m_dayNames->setObjectName(QStringLiteral("DayNames"));
     m_monthNames->setObjectName(QStringLiteral("MonthNames"));
     makeClearButton();
     m_popupButton = makeButton(QStringLiteral("PopupButton"), tr("Open calendar"));
-    m_popupButton->setIcon(Pictures::transparentPicture(QString::fromLatin1(Pictures::PopupButton)));
+    m_popupButton->setIcon(
+        Pictures::transparentPicture(QString::fromLatin1(Pictures::PopupButton)));
     connect(m_popupButton, &QToolButton::clicked, this, &TDateEdit97::popupAction);
     // Only digits and the separator can be typed; an input method could commit anything.
     setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -108,7 +104,8 @@ QToolButton *TDateEdit97::makeButton(const QString &objectName, const QString &a
 void TDateEdit97::makeClearButton()
 {
     m_clearButton = makeButton(QStringLiteral("ClearButton"), tr("Clear date"));
-    m_clearButton->setIcon(Pictures::transparentPicture(QString::fromLatin1(Pictures::ClearButton)));
+    m_clearButton->setIcon(
+        Pictures::transparentPicture(QString::fromLatin1(Pictures::ClearButton)));
     connect(m_clearButton, &QToolButton::clicked, this, &TDateEdit97::clearAction);
 }
 

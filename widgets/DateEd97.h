@@ -14,7 +14,9 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
+class QLocale;
 class QToolButton;
 class TfrmCalPop;
 
@@ -25,9 +27,30 @@ using TMonth = QString;
 // A weekday: 1 = Monday ... 7 = Sunday.
 using TDayOfWeek = int;
 
+// A fixed number of names, each cut to a maximum length: the base of the two name holders.
+class TNameList : public QObject
+{
+    Q_OBJECT
+
+public:
+    // index 1 .. count(); an empty text outside that range, where writing does nothing.
+    QString name(int index) const;
+    void setName(int index, const QString &name);
+    int count() const { return static_cast<int>(m_names.size()); }
+
+protected:
+    // Filled with regionalName(QLocale::system(), index) for every index.
+    TNameList(int count, int maxLength, QString (*regionalName)(const QLocale &, int),
+              QObject *parent);
+
+private:
+    QStringList m_names;
+    int m_maxLength;
+};
+
 // The seven weekday names that the popup shows, Monday first. Constructed with the first two
 // characters of the system locale's abbreviated names ("Mo" ... "Su" where it gives none).
-class TDayName : public QObject
+class TDayName : public TNameList
 {
     Q_OBJECT
     Q_PROPERTY(QString Monday READ Monday WRITE setMonday)
@@ -43,13 +66,13 @@ public:
 
     explicit TDayName(QObject *parent = nullptr);
 
-    TDay Monday() const { return m_names[0]; }
-    TDay Tuesday() const { return m_names[1]; }
-    TDay Wednesday() const { return m_names[2]; }
-    TDay Thursday() const { return m_names[3]; }
-    TDay Friday() const { return m_names[4]; }
-    TDay Saturday() const { return m_names[5]; }
-    TDay Sunday() const { return m_names[6]; }
+    TDay Monday() const { return name(1); }
+    TDay Tuesday() const { return name(2); }
+    TDay Wednesday() const { return name(3); }
+    TDay Thursday() const { return name(4); }
+    TDay Friday() const { return name(5); }
+    TDay Saturday() const { return name(6); }
+    TDay Sunday() const { return name(7); }
     void setMonday(const QString &name) { setName(1, name); }
     void setTuesday(const QString &name) { setName(2, name); }
     void setWednesday(const QString &name) { setName(3, name); }
@@ -57,18 +80,11 @@ public:
     void setFriday(const QString &name) { setName(5, name); }
     void setSaturday(const QString &name) { setName(6, name); }
     void setSunday(const QString &name) { setName(7, name); }
-
-    // weekday 1 = Monday ... 7 = Sunday; an empty text outside that range.
-    TDay name(TDayOfWeek weekday) const;
-    void setName(TDayOfWeek weekday, const QString &name);
-
-private:
-    TDay m_names[7];
 };
 
 // The twelve month names that the popup shows, January first. Constructed with the system
 // locale's full names cut to 15 characters ("January" ... where it gives none).
-class TMonthName : public QObject
+class TMonthName : public TNameList
 {
     Q_OBJECT
     Q_PROPERTY(QString January READ January WRITE setJanuary)
@@ -89,18 +105,18 @@ public:
 
     explicit TMonthName(QObject *parent = nullptr);
 
-    TMonth January() const { return m_names[0]; }
-    TMonth February() const { return m_names[1]; }
-    TMonth March() const { return m_names[2]; }
-    TMonth April() const { return m_names[3]; }
-    TMonth May() const { return m_names[4]; }
-    TMonth June() const { return m_names[5]; }
-    TMonth July() const { return m_names[6]; }
-    TMonth August() const { return m_names[7]; }
-    TMonth September() const { return m_names[8]; }
-    TMonth October() const { return m_names[9]; }
-    TMonth November() const { return m_names[10]; }
-    TMonth December() const { return m_names[11]; }
+    TMonth January() const { return name(1); }
+    TMonth February() const { return name(2); }
+    TMonth March() const { return name(3); }
+    TMonth April() const { return name(4); }
+    TMonth May() const { return name(5); }
+    TMonth June() const { return name(6); }
+    TMonth July() const { return name(7); }
+    TMonth August() const { return name(8); }
+    TMonth September() const { return name(9); }
+    TMonth October() const { return name(10); }
+    TMonth November() const { return name(11); }
+    TMonth December() const { return name(12); }
     void setJanuary(const QString &name) { setName(1, name); }
     void setFebruary(const QString &name) { setName(2, name); }
     void setMarch(const QString &name) { setName(3, name); }
@@ -113,13 +129,6 @@ public:
     void setOctober(const QString &name) { setName(10, name); }
     void setNovember(const QString &name) { setName(11, name); }
     void setDecember(const QString &name) { setName(12, name); }
-
-    // month 1 = January ... 12 = December; an empty text outside that range.
-    TMonth name(int month) const;
-    void setName(int month, const QString &name);
-
-private:
-    TMonth m_names[12];
 };
 
 class TDateEdit97 : public QLineEdit
@@ -135,13 +144,13 @@ class TDateEdit97 : public QLineEdit
     Q_CLASSINFO("default:ColorDates", "#000000")
     Q_CLASSINFO("default:ColorTitle", "#000080")
     Q_PROPERTY(TDateBtnStyle ButtonDateStyle READ ButtonDateStyle WRITE setButtonDateStyle
-                       DESIGNABLE true STORED true)
+                   DESIGNABLE true STORED true)
     Q_PROPERTY(bool CanClear READ CanClear WRITE setCanClear DESIGNABLE true STORED true)
     Q_PROPERTY(TDayName *DayNames READ DayNames CONSTANT DESIGNABLE true STORED true)
     Q_PROPERTY(TMonthName *MonthNames READ MonthNames CONSTANT DESIGNABLE true STORED true)
     Q_PROPERTY(int StartOfWeek READ StartOfWeek WRITE setStartOfWeek DESIGNABLE true STORED true)
-    Q_PROPERTY(QColor ColorValidDate READ ColorValidDate WRITE setColorValidDate DESIGNABLE true
-                       STORED true)
+    Q_PROPERTY(QColor ColorValidDate READ ColorValidDate WRITE setColorValidDate
+                   DESIGNABLE true STORED true)
     Q_PROPERTY(QColor ColorArrow READ ColorArrow WRITE setColorArrow DESIGNABLE true STORED true)
     Q_PROPERTY(QColor ColorDates READ ColorDates WRITE setColorDates DESIGNABLE true STORED true)
     Q_PROPERTY(QColor ColorTitle READ ColorTitle WRITE setColorTitle DESIGNABLE true STORED true)

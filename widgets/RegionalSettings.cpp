@@ -5,9 +5,9 @@
 namespace {
 
 const char *const englishDays[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-const char *const englishMonths[12] = {"January", "February", "March",     "April",
-                                       "May",     "June",     "July",      "August",
-                                       "September", "October", "November", "December"};
+const char *const englishMonths[12]
+    = {"January", "February", "March",     "April",   "May",      "June",
+       "July",    "August",   "September", "October", "November", "December"};
 
 bool isDateLetter(QChar c)
 {
@@ -60,7 +60,8 @@ tallix::DateSettings dateSettingsFromFormat(const QString &format)
 
 void readRegionalDateSettings()
 {
-    tallix::dateSettings() = dateSettingsFromFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
+    tallix::dateSettings()
+        = dateSettingsFromFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
 }
 
 QString regionalDayName(const QLocale &locale, int weekday)

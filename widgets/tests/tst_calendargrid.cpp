@@ -12,7 +12,16 @@ using tallix::MakeDate;
 
 namespace {
 
-enum class Step { DayBack, DayForward, WeekBack, WeekForward, PrevMonth, NextMonth, PrevYear, NextYear };
+enum class Step {
+    DayBack,
+    DayForward,
+    WeekBack,
+    WeekForward,
+    PrevMonth,
+    NextMonth,
+    PrevYear,
+    NextYear
+};
 
 void apply(CalendarGrid &grid, Step step)
 {
@@ -226,7 +235,8 @@ void TestCalendarGrid::monthStartingInColumnSevenFillsCellsSevenToThirtySeven()
     g.start(MakeDate(2000, 10, 15), 1); // 1 October 2000 is a Sunday
     QCOMPARE(g.firstCell(), 7);
     for (int n = 1; n <= CalendarGrid::CellCount; ++n) {
-        const QString expected = (n >= 7 && n <= 37) ? QString::number(n - 6) : QStringLiteral("  ");
+        const QString expected
+            = (n >= 7 && n <= 37) ? QString::number(n - 6) : QStringLiteral("  ");
         QCOMPARE(g.dayCell(n), expected);
         QCOMPARE(g.holdsDay(n), n >= 7 && n <= 37);
     }
@@ -240,39 +250,42 @@ void TestCalendarGrid::stepsMoveTheCurrentDay_data()
     QTest::addColumn<DateValue>("to");
     QTest::addColumn<bool>("monthChanged");
     QTest::newRow("page up from 31 March of a common year")
-            << MakeDate(2001, 3, 31) << Step::PrevMonth << MakeDate(2001, 3, 3) << false;
+        << MakeDate(2001, 3, 31) << Step::PrevMonth << MakeDate(2001, 3, 3) << false;
     QTest::newRow("page up from January uses December")
-            << MakeDate(2000, 1, 15) << Step::PrevMonth << MakeDate(1999, 12, 15) << true;
+        << MakeDate(2000, 1, 15) << Step::PrevMonth << MakeDate(1999, 12, 15) << true;
     QTest::newRow("page down from 31 January of a common year")
-            << MakeDate(2001, 1, 31) << Step::NextMonth << MakeDate(2001, 3, 3) << true;
+        << MakeDate(2001, 1, 31) << Step::NextMonth << MakeDate(2001, 3, 3) << true;
     QTest::newRow("page down from 31 January of a leap year")
-            << MakeDate(2000, 1, 31) << Step::NextMonth << MakeDate(2000, 3, 2) << true;
+        << MakeDate(2000, 1, 31) << Step::NextMonth << MakeDate(2000, 3, 2) << true;
     QTest::newRow("home from 29 February")
-            << MakeDate(2000, 2, 29) << Step::NextYear << MakeDate(2001, 3, 1) << true;
+        << MakeDate(2000, 2, 29) << Step::NextYear << MakeDate(2001, 3, 1) << true;
     QTest::newRow("end from 29 February")
-            << MakeDate(2000, 2, 29) << Step::PrevYear << MakeDate(1999, 3, 1) << true;
+        << MakeDate(2000, 2, 29) << Step::PrevYear << MakeDate(1999, 3, 1) << true;
     QTest::newRow("home from 15 March 1999")
-            << MakeDate(1999, 3, 15) << Step::NextYear << MakeDate(2000, 3, 15) << true;
-    QTest::newRow("left on day 1") << MakeDate(2000, 5, 1) << Step::DayBack << MakeDate(2000, 4, 30) << true;
+        << MakeDate(1999, 3, 15) << Step::NextYear << MakeDate(2000, 3, 15) << true;
+    QTest::newRow("left on day 1")
+        << MakeDate(2000, 5, 1) << Step::DayBack << MakeDate(2000, 4, 30) << true;
     QTest::newRow("right inside the month")
-            << MakeDate(2000, 5, 1) << Step::DayForward << MakeDate(2000, 5, 2) << false;
+        << MakeDate(2000, 5, 1) << Step::DayForward << MakeDate(2000, 5, 2) << false;
     QTest::newRow("down across the year")
-            << MakeDate(1999, 12, 28) << Step::WeekForward << MakeDate(2000, 1, 4) << true;
+        << MakeDate(1999, 12, 28) << Step::WeekForward << MakeDate(2000, 1, 4) << true;
     QTest::newRow("up inside the month")
-            << MakeDate(2000, 5, 15) << Step::WeekBack << MakeDate(2000, 5, 8) << false;
+        << MakeDate(2000, 5, 15) << Step::WeekBack << MakeDate(2000, 5, 8) << false;
     // The calendar's ends hold the current day.
-    QTest::newRow("left on 1 January 0001") << MakeDate(1, 1, 1) << Step::DayBack << MakeDate(1, 1, 1) << false;
+    QTest::newRow("left on 1 January 0001")
+        << MakeDate(1, 1, 1) << Step::DayBack << MakeDate(1, 1, 1) << false;
     QTest::newRow("right on 31 December 9999")
-            << MakeDate(9999, 12, 31) << Step::DayForward << MakeDate(9999, 12, 31) << false;
+        << MakeDate(9999, 12, 31) << Step::DayForward << MakeDate(9999, 12, 31) << false;
     QTest::newRow("down near the end")
-            << MakeDate(9999, 12, 28) << Step::WeekForward << MakeDate(9999, 12, 31) << false;
+        << MakeDate(9999, 12, 28) << Step::WeekForward << MakeDate(9999, 12, 31) << false;
     QTest::newRow("page down in the last month")
-            << MakeDate(9999, 12, 15) << Step::NextMonth << MakeDate(9999, 12, 31) << false;
+        << MakeDate(9999, 12, 15) << Step::NextMonth << MakeDate(9999, 12, 31) << false;
     QTest::newRow("page up in the first month")
-            << MakeDate(1, 1, 15) << Step::PrevMonth << MakeDate(1, 1, 1) << false;
+        << MakeDate(1, 1, 15) << Step::PrevMonth << MakeDate(1, 1, 1) << false;
     QTest::newRow("home in the last year")
-            << MakeDate(9999, 6, 15) << Step::NextYear << MakeDate(9999, 12, 31) << true;
-    QTest::newRow("end in the first year") << MakeDate(1, 6, 15) << Step::PrevYear << MakeDate(1, 1, 1) << true;
+        << MakeDate(9999, 6, 15) << Step::NextYear << MakeDate(9999, 12, 31) << true;
+    QTest::newRow("end in the first year")
+        << MakeDate(1, 6, 15) << Step::PrevYear << MakeDate(1, 1, 1) << true;
 }
 
 void TestCalendarGrid::stepsMoveTheCurrentDay()

@@ -245,18 +245,23 @@ void TestCalPop::keysStepAndEnterWrites_data()
             events.addKeyClick(k);
         return events;
     };
-    QTest::newRow("left across the month start") << "05/01/2000" << keys({Qt::Key_Left}) << "04/30/2000";
-    QTest::newRow("right across the month end") << "04/30/2000" << keys({Qt::Key_Right}) << "05/01/2000";
+    QTest::newRow("left across the month start")
+        << "05/01/2000" << keys({Qt::Key_Left}) << "04/30/2000";
+    QTest::newRow("right across the month end")
+        << "04/30/2000" << keys({Qt::Key_Right}) << "05/01/2000";
     QTest::newRow("up across the year") << "01/03/2000" << keys({Qt::Key_Up}) << "12/27/1999";
     QTest::newRow("down") << "05/01/2000" << keys({Qt::Key_Down, Qt::Key_Down}) << "05/15/2000";
-    QTest::newRow("page up from 31 March") << "03/31/2001" << keys({Qt::Key_PageUp}) << "03/03/2001";
-    QTest::newRow("page down from 31 January") << "01/31/2000" << keys({Qt::Key_PageDown}) << "03/02/2000";
+    QTest::newRow("page up from 31 March")
+        << "03/31/2001" << keys({Qt::Key_PageUp}) << "03/03/2001";
+    QTest::newRow("page down from 31 January")
+        << "01/31/2000" << keys({Qt::Key_PageDown}) << "03/02/2000";
     QTest::newRow("home from 29 February") << "02/29/2000" << keys({Qt::Key_Home}) << "03/01/2001";
     QTest::newRow("end from 29 February") << "02/29/2000" << keys({Qt::Key_End}) << "03/01/1999";
     QTest::newRow("shift is ignored") << "05/01/2000" << QTestEventList() << "05/02/2000";
-    QTest::newRow("last day holds") << "12/31/9999" << keys({Qt::Key_Right, Qt::Key_Home}) << "12/31/9999";
-    QTest::newRow("other keys do nothing") << "05/01/2000" << keys({Qt::Key_A, Qt::Key_Tab, Qt::Key_5})
-                                           << "05/01/2000";
+    QTest::newRow("last day holds")
+        << "12/31/9999" << keys({Qt::Key_Right, Qt::Key_Home}) << "12/31/9999";
+    QTest::newRow("other keys do nothing")
+        << "05/01/2000" << keys({Qt::Key_A, Qt::Key_Tab, Qt::Key_5}) << "05/01/2000";
 }
 
 void TestCalPop::keysStepAndEnterWrites()
@@ -307,10 +312,12 @@ void TestCalPop::dayMoveRepaintsOnlyTheCellsConcerned()
     // What the partial repaints left on the screen: the old cell plain, the new one sunken.
     QApplication::processEvents();
     const QImage partial = popup->screen()->grabWindow(popup->winId()).toImage();
-    QCOMPARE(pixel(partial, QPoint(g.cellRect(before + 1).left(), g.cellRect(before + 1).center().y())),
-             popup->palette().color(QPalette::Button).rgb());
-    QCOMPARE(pixel(partial, QPoint(g.cellRect(before + 8).left(), g.cellRect(before + 8).center().y())),
-             popup->palette().color(QPalette::Dark).rgb());
+    QCOMPARE(
+        pixel(partial, QPoint(g.cellRect(before + 1).left(), g.cellRect(before + 1).center().y())),
+        popup->palette().color(QPalette::Button).rgb());
+    QCOMPARE(
+        pixel(partial, QPoint(g.cellRect(before + 8).left(), g.cellRect(before + 8).center().y())),
+        popup->palette().color(QPalette::Dark).rgb());
 }
 
 void TestCalPop::monthChangeRepaintsEverything()
@@ -344,7 +351,8 @@ void TestCalPop::pressDragAndReleaseWriteTheLastDay()
     // Outside the window the current day stays.
     QTest::mouseMove(popup, QPoint(popup->width() + 30, popup->height() + 30));
     QCOMPARE(g.day(), 18);
-    QTest::mouseRelease(popup, Qt::LeftButton, {}, QPoint(popup->width() + 30, popup->height() + 30));
+    QTest::mouseRelease(popup, Qt::LeftButton, {},
+                        QPoint(popup->width() + 30, popup->height() + 30));
     QVERIFY(!popup->isVisible());
     QCOMPARE(m_w->field->text(), QStringLiteral("05/18/2000"));
 }
@@ -376,12 +384,14 @@ void TestCalPop::hoverRaisesTheCellUnderThePointer()
     QImage image = popup->grab().toImage();
     const QRect cell = g.cellRect(hot);
     QCOMPARE(pixel(image, QPoint(cell.left(), cell.center().y())), QColor(255, 255, 255).rgb());
-    QCOMPARE(pixel(image, QPoint(cell.right(), cell.center().y())), popup->palette().color(QPalette::Dark).rgb());
+    QCOMPARE(pixel(image, QPoint(cell.right(), cell.center().y())),
+             popup->palette().color(QPalette::Dark).rgb());
     // Leaving the grid draws it plain again.
     QTest::mouseMove(popup, g.titleRect().center());
     QCOMPARE(g.hotCell(), 0);
     image = popup->grab().toImage();
-    QCOMPARE(pixel(image, QPoint(cell.left(), cell.center().y())), popup->palette().color(QPalette::Button).rgb());
+    QCOMPARE(pixel(image, QPoint(cell.left(), cell.center().y())),
+             popup->palette().color(QPalette::Button).rgb());
     QCOMPARE(m_w->field->Date(), m_openedDate);
 }
 
@@ -394,7 +404,8 @@ void TestCalPop::hoverOnTheCurrentDayRaisesNothing()
     QTest::mouseMove(popup, cell.center());
     QCOMPARE(g.raisedCell(), 0);
     const QImage image = popup->grab().toImage();
-    QCOMPARE(pixel(image, QPoint(cell.left(), cell.center().y())), popup->palette().color(QPalette::Dark).rgb());
+    QCOMPARE(pixel(image, QPoint(cell.left(), cell.center().y())),
+             popup->palette().color(QPalette::Dark).rgb());
 }
 
 void TestCalPop::stepButtons_data()
@@ -416,7 +427,8 @@ void TestCalPop::stepButtons()
     TfrmCalPop *popup = open(QStringLiteral("05/15/2000"));
     QVERIFY(popup);
     const CalendarGrid &g = popup->grid();
-    const QRect rects[] = {g.prevMonthRect(), g.nextMonthRect(), g.prevYearRect(), g.nextYearRect()};
+    const QRect rects[]
+        = {g.prevMonthRect(), g.nextMonthRect(), g.prevYearRect(), g.nextYearRect()};
     const QPoint at = button < 4 ? rects[button].center()
                                  : QPoint(g.prevMonthRect().left(), g.prevMonthRect().center().y());
     QTest::mouseClick(popup, Qt::LeftButton, {}, at);

@@ -12,6 +12,8 @@
 #include <QTestEventList>
 #include <QToolButton>
 
+#include <limits>
+
 using tallix::DateValue;
 
 namespace {
@@ -60,6 +62,8 @@ private slots:
     void fieldNeverLoadedCreatesItsPopupOnFirstUse();
     void startOfWeekIgnoresValuesOutsideTheWeek();
     void markedDatesAreComparedExactly();
+    void anyWrittenDateLeavesThePopupUsable_data();
+    void anyWrittenDateLeavesThePopupUsable();
 
 private:
     std::unique_ptr<FieldWindow> m_w;
@@ -128,50 +132,63 @@ void TestDateEdit97::keysOnAFullDate_data()
     QTest::addColumn<int>("part");
 
     QTestEventList none;
-    QTest::newRow("entering selects the month") << none << "05/01/2000" << "05" << 1;
+    QTest::newRow("entering selects the month") << none << "05/01/2000"
+                                                << "05" << 1;
     QTestEventList sep;
     sep.addKeyClick('/');
-    QTest::newRow("separator selects the day") << sep << "05/01/2000" << "01" << 2;
+    QTest::newRow("separator selects the day") << sep << "05/01/2000"
+                                               << "01" << 2;
     QTestEventList sep2 = sep;
     sep2.addKeyClick('/');
-    QTest::newRow("second separator selects the year") << sep2 << "05/01/2000" << "2000" << 3;
+    QTest::newRow("second separator selects the year") << sep2 << "05/01/2000"
+                                                       << "2000" << 3;
     QTestEventList sep3 = sep2;
     sep3.addKeyClick('/');
-    QTest::newRow("separator in the year changes nothing") << sep3 << "05/01/2000" << "2000" << 3;
+    QTest::newRow("separator in the year changes nothing") << sep3 << "05/01/2000"
+                                                           << "2000" << 3;
     QTestEventList digit;
     digit.addKeyClick('1');
-    QTest::newRow("digit replaces the month") << digit << "1/01/2000" << "" << 1;
+    QTest::newRow("digit replaces the month") << digit << "1/01/2000"
+                                              << "" << 1;
     QTestEventList whole;
     whole.addKeyClicks(QStringLiteral("12/25/1999"));
-    QTest::newRow("parts typed one after another") << whole << "12/25/1999" << "" << 3;
+    QTest::newRow("parts typed one after another") << whole << "12/25/1999"
+                                                   << "" << 3;
     QTestEventList others;
     others.addKeyClicks(QStringLiteral("a Z.-,+"));
     others.addKeyClick(Qt::Key_Tab, Qt::ControlModifier);
-    QTest::newRow("letters, blanks and punctuation are discarded") << others << "05/01/2000" << "05" << 1;
+    QTest::newRow("letters, blanks and punctuation are discarded") << others << "05/01/2000"
+                                                                   << "05" << 1;
     QTestEventList control;
     control.addKeyClick(Qt::Key_A, Qt::ControlModifier);
     control.addKeyClick(Qt::Key_Y, Qt::ControlModifier);
     control.addKeyClick(Qt::Key_5, Qt::ControlModifier);
-    QTest::newRow("control characters are discarded") << control << "05/01/2000" << "05" << 1;
+    QTest::newRow("control characters are discarded") << control << "05/01/2000"
+                                                      << "05" << 1;
     QTestEventList paste;
     paste.addKeyClick(Qt::Key_V, Qt::ControlModifier);
     paste.addKeyClick(Qt::Key_Insert, Qt::ShiftModifier);
-    QTest::newRow("paste keys are discarded") << paste << "05/01/2000" << "05" << 1;
+    QTest::newRow("paste keys are discarded") << paste << "05/01/2000"
+                                              << "05" << 1;
     QTestEventList cut;
     cut.addKeyClick(Qt::Key_X, Qt::ControlModifier);
     cut.addKeyClick(Qt::Key_Delete, Qt::ShiftModifier);
-    QTest::newRow("cut keys are discarded") << cut << "05/01/2000" << "05" << 1;
+    QTest::newRow("cut keys are discarded") << cut << "05/01/2000"
+                                            << "05" << 1;
     QTestEventList undo;
     undo.addKeyClick('7');
     undo.addKeyClick(Qt::Key_Z, Qt::ControlModifier);
-    QTest::newRow("undo key is discarded") << undo << "7/01/2000" << "" << 1;
+    QTest::newRow("undo key is discarded") << undo << "7/01/2000"
+                                           << "" << 1;
     QTestEventList backspace;
     backspace.addKeyClick(Qt::Key_Backspace);
-    QTest::newRow("backspace deletes the selected part") << backspace << "/01/2000" << "" << 1;
+    QTest::newRow("backspace deletes the selected part") << backspace << "/01/2000"
+                                                         << "" << 1;
     QTestEventList del;
     del.addKeyClick('/');
     del.addKeyClick(Qt::Key_Delete);
-    QTest::newRow("delete key stays the edit's") << del << "05//2000" << "" << 2;
+    QTest::newRow("delete key stays the edit's") << del << "05//2000"
+                                                 << "" << 2;
 }
 
 void TestDateEdit97::keysOnAFullDate()
@@ -196,9 +213,12 @@ void TestDateEdit97::typingADateDigitByDigit_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("text");
     // No separator can be typed: with none in the text, each part is the whole text.
-    QTest::newRow("eight digits") << "05012000" << "05012000";
-    QTest::newRow("separators select the whole text") << "05/01/2000" << "2000";
-    QTest::newRow("a separator in an empty field") << "/" << "";
+    QTest::newRow("eight digits") << "05012000"
+                                  << "05012000";
+    QTest::newRow("separators select the whole text") << "05/01/2000"
+                                                      << "2000";
+    QTest::newRow("a separator in an empty field") << "/"
+                                                   << "";
 }
 
 void TestDateEdit97::typingADateDigitByDigit()
@@ -423,11 +443,11 @@ void TestDateEdit97::buttonDateStyleSwapsThePicture()
     TDateEdit97 *field = m_w->field;
     QToolButton *popup = button(field, "PopupButton");
     const QImage calendar = Pictures::transparentPicture(QString::fromLatin1(Pictures::PopupButton))
-                                    .toImage()
-                                    .convertToFormat(QImage::Format_ARGB32);
+                                .toImage()
+                                .convertToFormat(QImage::Format_ARGB32);
     const QImage arrow = Pictures::transparentPicture(QString::fromLatin1(Pictures::DropDownArrow))
-                                 .toImage()
-                                 .convertToFormat(QImage::Format_ARGB32);
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32);
     QVERIFY(calendar != arrow);
     QCOMPARE(iconImage(popup), calendar);
     field->setButtonDateStyle(btsDropDown);
@@ -493,6 +513,35 @@ void TestDateEdit97::markedDatesAreComparedExactly()
     QVERIFY(!field.IsMarkedDate(36647.5));
     field.removeMarkedDate(36647);
     QVERIFY(!field.IsMarkedDate(36647));
+}
+
+void TestDateEdit97::anyWrittenDateLeavesThePopupUsable_data()
+{
+    QTest::addColumn<DateValue>("date");
+    QTest::newRow("before the calendar") << -693594.0;
+    QTest::newRow("after the calendar") << 2958466.0;
+    QTest::newRow("a fraction of a day") << 36647.75;
+    QTest::newRow("huge") << 1e300;
+    QTest::newRow("huge negative") << -1e300;
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity();
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN();
+}
+
+void TestDateEdit97::anyWrittenDateLeavesThePopupUsable()
+{
+    QFETCH(DateValue, date);
+    TDateEdit97 *field = m_w->field;
+    field->setDate(date);
+    QVERIFY(m_w->showWithFocus());
+    QTest::keyClick(field, Qt::Key_Down, Qt::AltModifier);
+    TfrmCalPop *popup = field->Popup();
+    QVERIFY(popup->isVisible());
+    const DateValue shown = popup->grid().currentDate();
+    QVERIFY(shown >= CalendarGrid::FirstDate && shown <= CalendarGrid::LastDate);
+    QTest::keyClick(popup, Qt::Key_PageDown);
+    QTest::keyClick(popup, Qt::Key_Return);
+    QVERIFY(!popup->isVisible());
+    QCOMPARE(field->text(), QString::fromStdString(tallix::FormatDateText(field->Date())));
 }
 
 QTEST_MAIN(TestDateEdit97)

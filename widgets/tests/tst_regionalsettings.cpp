@@ -21,17 +21,28 @@ void TestRegionalSettings::settingsFromTheShortDateFormat_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<char>("delimiter");
-    QTest::newRow("US") << "M/d/yy" << "m/d/yy" << '/';
-    QTest::newRow("German") << "dd.MM.yyyy" << "dd/mm/yyyy" << '.';
-    QTest::newRow("ISO") << "yyyy-MM-dd" << "yyyy/mm/dd" << '-';
-    QTest::newRow("blanks around the separator") << "d. M. yyyy" << "d/m/yyyy" << '.';
-    QTest::newRow("trailing separator") << "yy. M. d." << "yy/m/d" << '.';
-    QTest::newRow("two-character separator") << "dd--MM--yyyy" << "dd/mm/yyyy" << '/';
-    QTest::newRow("month names") << "d MMM yyyy" << "m/d/yy" << '/';
-    QTest::newRow("weekday names") << "dddd, d MMMM yyyy" << "m/d/yy" << '/';
-    QTest::newRow("quoted text") << "dd 'de' MM yyyy" << "m/d/yy" << '/';
-    QTest::newRow("two numbers only") << "dd.MM" << "m/d/yy" << '/';
-    QTest::newRow("none") << "" << "m/d/yy" << '/';
+    QTest::newRow("US") << "M/d/yy"
+                        << "m/d/yy" << '/';
+    QTest::newRow("German") << "dd.MM.yyyy"
+                            << "dd/mm/yyyy" << '.';
+    QTest::newRow("ISO") << "yyyy-MM-dd"
+                         << "yyyy/mm/dd" << '-';
+    QTest::newRow("blanks around the separator") << "d. M. yyyy"
+                                                 << "d/m/yyyy" << '.';
+    QTest::newRow("trailing separator") << "yy. M. d."
+                                        << "yy/m/d" << '.';
+    QTest::newRow("two-character separator") << "dd--MM--yyyy"
+                                             << "dd/mm/yyyy" << '/';
+    QTest::newRow("month names") << "d MMM yyyy"
+                                 << "m/d/yy" << '/';
+    QTest::newRow("weekday names") << "dddd, d MMMM yyyy"
+                                   << "m/d/yy" << '/';
+    QTest::newRow("quoted text") << "dd 'de' MM yyyy"
+                                 << "m/d/yy" << '/';
+    QTest::newRow("two numbers only") << "dd.MM"
+                                      << "m/d/yy" << '/';
+    QTest::newRow("none") << ""
+                          << "m/d/yy" << '/';
 }
 
 void TestRegionalSettings::settingsFromTheShortDateFormat()
@@ -46,10 +57,10 @@ void TestRegionalSettings::settingsFromTheShortDateFormat()
 
 void TestRegionalSettings::readingSetsTheProcessWideSettings()
 {
-    tallix::ScopedDateSettings restore(tallix::DateSettings{"x", '#'});
+    tallix::ScopedDateSettings restore(tallix::DateSettings {"x", '#'});
     readRegionalDateSettings();
     const tallix::DateSettings expected
-            = dateSettingsFromFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
+        = dateSettingsFromFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
     QCOMPARE(tallix::dateSettings().DatePattern, expected.DatePattern);
     QCOMPARE(tallix::dateSettings().DateDelimiter, expected.DateDelimiter);
 }
@@ -60,14 +71,15 @@ void TestRegionalSettings::namesComeFromTheLocale_data()
     QTest::addColumn<QStringList>("days");
     QTest::addColumn<QString>("march");
     QTest::addColumn<QString>("september");
-    QTest::newRow("C") << QLocale::c() << QStringList{"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"}
-                       << "March" << "September";
+    QTest::newRow("C") << QLocale::c() << QStringList {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"}
+                       << "March"
+                       << "September";
     QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany)
-                            << QStringList{"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"} << "März"
+                            << QStringList {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"} << "März"
                             << "September";
     // The nominative, not the genitive of a date.
     QTest::newRow("Polish") << QLocale(QLocale::Polish, QLocale::Poland)
-                            << QStringList{"po", "wt", "śr", "cz", "pt", "so", "ni"} << "marzec"
+                            << QStringList {"po", "wt", "śr", "cz", "pt", "so", "ni"} << "marzec"
                             << "wrzesień";
 }
 

@@ -11,14 +11,14 @@
 
 #include <memory>
 
-inline const tallix::CivilDate pinnedToday{2000, 5, 15};
+inline const tallix::CivilDate pinnedToday {2000, 5, 15};
 
 inline void setEnglishNames(TDateEdit97 *field)
 {
     static const char *const days[7] = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
-    static const char *const months[12] = {"January", "February", "March",     "April",
-                                           "May",     "June",     "July",      "August",
-                                           "September", "October", "November", "December"};
+    static const char *const months[12]
+        = {"January", "February", "March",     "April",   "May",      "June",
+           "July",    "August",   "September", "October", "November", "December"};
     for (int d = 1; d <= 7; ++d)
         field->DayNames()->setName(d, QString::fromLatin1(days[d - 1]));
     for (int m = 1; m <= 12; ++m)
@@ -27,8 +27,8 @@ inline void setEnglishNames(TDateEdit97 *field)
 
 struct FieldWindow
 {
-    tallix::ScopedDateSettings settings{tallix::DateSettings{"mm/dd/yyyy", '/'}};
-    tallix::ScopedLocalClock clock{[] { return pinnedToday; }};
+    tallix::ScopedDateSettings settings {tallix::DateSettings {"mm/dd/yyyy", '/'}};
+    tallix::ScopedLocalClock clock {[] { return pinnedToday; }};
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     TDateEdit97 *field = nullptr;
     QLineEdit *other = nullptr;
