@@ -6,10 +6,15 @@
 #include <climits>
 #include <cstring>
 
+#if !defined(__SIZEOF_INT128__)
+#error "the software extended type needs unsigned __int128 (a 64-bit target of GCC or Clang)"
+#endif
+
 namespace tallix {
 
 namespace {
 
+// Wide enough for a full 64 x 64-bit product and for a quotient with its guard bits.
 using Wide = unsigned __int128;
 
 constexpr int kBias = SoftwareExtended::kExponentBias;
