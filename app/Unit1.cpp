@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QToolButton>
 
 namespace {
 
@@ -89,6 +90,9 @@ TDateEdit97 *addDateField(const char *name, const QString &caption, const QStrin
     field->setText(text);
     place(field, 48, top, 97, 21);
     field->loaded();
+    // The design gives the date fields no hint, their buttons included.
+    for (QToolButton *button : field->findChildren<QToolButton *>())
+        button->setToolTip(QString());
     return field;
 }
 

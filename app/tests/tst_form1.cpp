@@ -405,10 +405,10 @@ private slots:
         QCOMPARE(edit("AM")->toolTip(), QStringLiteral("1 Point Medals"));
         QCOMPARE(edit("CO")->toolTip(), QStringLiteral("Best Guess"));
         QCOMPARE(child<QGroupBox>("GroupBox2")->toolTip(), QStringLiteral("Study...Study...Study"));
-        // The date fields' own buttons aside, nothing else has a hint.
+        // Nothing else has a hint, the date fields' buttons included.
         QStringList withHints;
         for (QWidget *control : m_form->findChildren<QWidget *>()) {
-            if (!control->toolTip().isEmpty() && !qobject_cast<TDateEdit97 *>(control->parent()))
+            if (!control->toolTip().isEmpty())
                 withHints << control->objectName();
         }
         withHints.sort();
