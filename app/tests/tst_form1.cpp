@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTextBrowser>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -359,6 +360,32 @@ private slots:
         };
         QCOMPARE(items("Controls1"), (QStringList {"Compute", "-", "&Exit"}));
         QCOMPARE(items("Help1"), (QStringList {"Contents", "-", "About"}));
+    }
+
+    void exitAndTheCloseBoxEndTheEventLoop_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("Controls, Exit") << false;
+        QTest::newRow("close box, with the help window open") << true;
+    }
+    void exitAndTheCloseBoxEndTheEventLoop()
+    {
+        QFETCH(bool, closeBox);
+        showActive();
+        QTimer::singleShot(0, m_form.get(), [this, closeBox] {
+            if (closeBox) {
+                m_form->findChild<QAction *>(QStringLiteral("Contents1"))->trigger();
+                m_form->close();
+            } else {
+                m_form->findChild<QAction *>(QStringLiteral("Exit1"))->trigger();
+            }
+        });
+        // Should the loop not end, the guard ends it with another code.
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        guard.start(10000);
+        QCOMPARE(QCoreApplication::exec(), 0);
     }
 
     void helpContentsOpensOurHelpAtItsContents()
