@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 using tallix::DateValue;
 using tallix::MakeDate;
@@ -81,6 +82,8 @@ private slots:
     void closeEscapeAndClickOutsideWriteNothing_data();
     void closeEscapeAndClickOutsideWriteNothing();
     void losingActivationHides();
+    void clickOnThePopupButtonClosesWithoutReopening();
+    void dayNamesRotateWithStartOfWeek();
     void accessibleTextFollowsTheCurrentDay();
 
 private:
@@ -489,6 +492,46 @@ void TestCalPop::losingActivationHides()
     QApplication::sendEvent(popup, &deactivate);
     QVERIFY(!popup->isVisible());
     QCOMPARE(m_w->field->Date(), m_openedDate);
+}
+
+void TestCalPop::clickOnThePopupButtonClosesWithoutReopening()
+{
+    TfrmCalPop *popup = open(QStringLiteral("05/01/2000"));
+    QVERIFY(popup);
+    // Through the window system, where a press that closes a popup is replayed to the widget
+    // under the pointer.
+    auto *button = m_w->field->findChild<QToolButton *>(QStringLiteral("PopupButton"));
+    const QPoint global = button->mapToGlobal(button->rect().center());
+    QWindow *popupWindow = popup->windowHandle();
+    QWindow *window = m_w->window->windowHandle();
+    QTest::mousePress(popupWindow, Qt::LeftButton, {}, popupWindow->mapFromGlobal(global));
+    QVERIFY(!popup->isVisible());
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(window, Qt::LeftButton, {}, window->mapFromGlobal(global));
+    QCoreApplication::processEvents();
+    QVERIFY(!popup->isVisible());
+    // Clicked again, it opens.
+    QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(global));
+    QTRY_VERIFY(popup->isVisible());
+}
+
+void TestCalPop::dayNamesRotateWithStartOfWeek()
+{
+    TfrmCalPop *popup = open(QStringLiteral("05/01/2000"));
+    QVERIFY(popup);
+    const CalendarGrid &g = popup->grid();
+    QImage image = popup->grab().toImage();
+    const QImage monday = image.copy(g.dayNameRect(1));
+    const QImage sunday = image.copy(g.dayNameRect(7));
+    QVERIFY(monday != sunday);
+    QTest::keyClick(popup, Qt::Key_Escape);
+    m_w->field->setStartOfWeek(7);
+    QVERIFY(!popup->isVisible());
+    QTest::keyClick(m_w->field, Qt::Key_Down, Qt::AltModifier);
+    QVERIFY(popup->isVisible());
+    image = popup->grab().toImage();
+    QCOMPARE(image.copy(g.dayNameRect(1)), sunday);
+    QCOMPARE(image.copy(g.dayNameRect(2)), monday);
 }
 
 void TestCalPop::accessibleTextFollowsTheCurrentDay()
