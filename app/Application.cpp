@@ -8,7 +8,6 @@
 #include <QWidget>
 
 #include <exception>
-#include <memory>
 
 // The resources live in this static library; registering them here keeps them linked in.
 static void initAppResources()

@@ -125,6 +125,7 @@ TForm1::TForm1(QWidget *parent)
     setCentralWidget(client);
     buildInputs(client);
     buildEprGrid(client);
+    buildCompute(client);
     buildResults(client);
     setTabOrder();
     m_compute->setFocus();
@@ -303,7 +304,10 @@ void TForm1::buildResults(QWidget *client)
     }
     for (const ResultValue &result : m_results)
         showResult(result.label, result.caption, QString());
+}
 
+void TForm1::buildCompute(QWidget *client)
+{
     m_compute = new QPushButton(tr("Compute"), client);
     m_compute->setObjectName(QStringLiteral("Compute"));
     m_compute->setAutoDefault(false);

@@ -43,6 +43,7 @@ private:
     void buildMenu();
     void buildInputs(QWidget *client);
     void buildEprGrid(QWidget *client);
+    void buildCompute(QWidget *client);
     void buildResults(QWidget *client);
     void setTabOrder();
 
