@@ -377,47 +377,51 @@ std::string FormatPoints(Extended x)
     writeNineDigits(digits, static_cast<std::uint32_t>(d / 1'000'000'000));
     writeNineDigits(digits + 9, static_cast<std::uint32_t>(d % 1'000'000'000));
 
-    char text[48];
-    std::size_t length = 0;
+    // The text is written straight into the string: copying a buffer of single-byte stores
+    // as wider words stalls the processor.
+    std::string text;
     if (p > 35) {
-        // 8. Exponent form: two digits, the exponent with four.
+        // 8. Exponent form: two digits, the exponent with four (p < 5000).
         roundDigits(lead, digits, 2);
+        text.resize(10);
+        char *out = text.data();
         int exponent = p;
-        text[length++] = negative ? '-' : ' ';
+        *out++ = negative ? '-' : ' ';
         if (lead == '1') {
-            text[length++] = '1';
-            text[length++] = '.';
-            text[length++] = digits[0];
+            *out++ = '1';
+            *out++ = '.';
+            *out++ = digits[0];
             exponent = p + 1;
         } else {
-            text[length++] = digits[0];
-            text[length++] = '.';
-            text[length++] = digits[1];
+            *out++ = digits[0];
+            *out++ = '.';
+            *out++ = digits[1];
         }
-        text[length++] = 'E';
-        text[length++] = '+';
-        for (int scale = 1000; scale > 0; scale /= 10) // p < 5000: four digits always
-            text[length++] = static_cast<char>('0' + exponent / scale % 10);
-        return std::string(text, length);
+        *out++ = 'E';
+        *out++ = '+';
+        for (int scale = 1000; scale > 0; scale /= 10)
+            *out++ = static_cast<char>('0' + exponent / scale % 10);
+        return text;
     }
     // 5.
     const auto n = static_cast<std::size_t>(p + 3);
     roundDigits(lead, digits, n);
-    // 6.
+    // 6. Sign, integer part (with a lead '1'), point, two decimals.
+    text.resize((negative ? 1 : 0) + (lead == '1' ? 1 : 0) + n + 1);
+    char *out = text.data();
     if (negative)
-        text[length++] = '-';
+        *out++ = '-';
     if (lead == '1')
-        text[length++] = '1';
+        *out++ = '1';
     for (std::size_t i = 0; i < n - 2; ++i)
-        text[length++] = digits[i];
-    text[length++] = '.';
-    text[length++] = digits[n - 2];
-    text[length++] = digits[n - 1];
+        *out++ = digits[i];
+    *out++ = '.';
+    *out++ = digits[n - 2];
+    *out = digits[n - 1];
     // 7. Never shorter than '0.00' in fact.
-    std::string result(text, length);
-    if (result.size() < 3)
-        result.insert(0, 3 - result.size(), ' ');
-    return result;
+    if (text.size() < 3)
+        text.insert(0, 3 - text.size(), ' ');
+    return text;
 }
 
 std::string FormatIntegerText(std::int32_t n)

@@ -14,8 +14,8 @@ constexpr int kExponentOffset = Extended::kExponentBias - Real48::kExponentBias;
 constexpr int kDroppedBits = 64 - (Real48::kFractionBits + 1); // 24
 constexpr std::uint64_t kFractionMask = (std::uint64_t {1} << Real48::kFractionBits) - 1;
 
-// The six bytes as the low 48 bits of an integer, byte 0 lowest. One copy instead of six byte
-// stores: a store is followed at once by a load of the whole.
+// The six bytes from the low 48 bits of an integer, byte 0 lowest: one copy instead of six
+// byte stores, since the whole is read back at once.
 Real48::Bytes unpackBytes(std::uint64_t packed) noexcept
 {
     Real48::Bytes bytes;
@@ -26,18 +26,6 @@ Real48::Bytes unpackBytes(std::uint64_t packed) noexcept
             bytes[i] = static_cast<std::uint8_t>(packed >> (8 * i));
     }
     return bytes;
-}
-
-std::uint64_t packBytes(const Real48::Bytes &bytes) noexcept
-{
-    std::uint64_t packed = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&packed, bytes.data(), bytes.size());
-    } else {
-        for (std::size_t i = 0; i < bytes.size(); ++i)
-            packed |= std::uint64_t {bytes[i]} << (8 * i);
-    }
-    return packed;
 }
 
 } // namespace
@@ -79,8 +67,12 @@ Extended Real48::load() const noexcept
 {
     if (m_bytes[0] == 0)
         return Extended();
-    const std::uint64_t packed = packBytes(m_bytes);
-    const std::uint64_t fraction = (packed >> 8) & kFractionMask;
+    // Byte by byte: a copy of the six bytes into one integer would be a load spanning two
+    // stores, which the processor cannot forward.
+    std::uint64_t fraction = 0;
+    for (std::size_t i = 5; i >= 1; --i)
+        fraction = (fraction << 8) | m_bytes[i];
+    fraction &= kFractionMask;
     const auto sign = static_cast<std::uint16_t>((m_bytes[5] & kSignBit) ? Extended::kSignBit : 0);
     return Extended::fromBits(static_cast<std::uint16_t>(sign | (m_bytes[0] + kExponentOffset)),
                               Extended::kIntegerBit | (fraction << kDroppedBits));
