@@ -199,8 +199,8 @@ private slots:
     {
         MessageRecorder recorder;
         m_about->setMachineFigures(
-                {[]() -> qint64 { throw std::runtime_error("No memory status"); },
-                 [] { return std::optional<int>(3); }});
+            {[]() -> qint64 { throw std::runtime_error("No memory status"); },
+             [] { return std::optional<int>(3); }});
         showBox();
         QVERIFY(m_about->isVisible());
         QCOMPARE(recorder.messages.size(), 1);

@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(recorder.messages.size(), 1);
         QCOMPARE(recorder.messages[0].text, QStringLiteral("'x' is not a valid date."));
         QVERIFY(after);
-        TallixApplication::runHandler([] { });
+        TallixApplication::runHandler([] {});
         QCOMPARE(recorder.messages.size(), 1);
     }
 
