@@ -382,8 +382,16 @@ void TestCalPop::hoverRaisesTheCellUnderThePointer()
     QVERIFY(popup);
     const CalendarGrid &g = popup->grid();
     const int hot = g.currentCell() + 2;
+    PaintSpy spy(popup);
     QTest::mouseMove(popup, g.cellRect(hot).center());
     QCOMPARE(g.hotCell(), hot);
+    QTRY_VERIFY(spy.count > 0);
+    QCOMPARE(spy.painted, QRegion(g.cellRect(hot)));
+    spy.clear();
+    QTest::mouseMove(popup, g.cellRect(hot + 1).center());
+    QTRY_VERIFY(spy.count > 0);
+    QCOMPARE(spy.painted, QRegion(g.cellRect(hot)) + g.cellRect(hot + 1));
+    QTest::mouseMove(popup, g.cellRect(hot).center());
     QImage image = popup->grab().toImage();
     const QRect cell = g.cellRect(hot);
     QCOMPARE(pixel(image, QPoint(cell.left(), cell.center().y())), QColor(255, 255, 255).rgb());

@@ -289,6 +289,8 @@ void TestDateEdit97::leavingWithBadTextTakesFocusBack()
         m_w->other->setFocus(Qt::OtherFocusReason);
         break;
     }
+    // It left, and comes back once the event loop runs.
+    QVERIFY(!field->hasFocus());
     QTRY_VERIFY(field->hasFocus());
     QCOMPARE(field->text(), text);
     QCOMPARE(field->Date(), 36647.0);
