@@ -261,18 +261,19 @@ SoftwareExtended operator/(SoftwareExtended a, SoftwareExtended b)
 
     const Parts pa = normalized(unpack(a));
     const Parts pb = normalized(unpack(b));
-    // Both significands lie in [2^63, 2^64), so the first quotient q1 = a * 2^64 / b lies in
-    // (2^63, 2^65); a second division of the remainder gives 64 further quotient bits, of
-    // which 62 are kept beside q1 and the rest, with the last remainder, make the sticky bit.
+    // Both significands lie in [2^63, 2^64), so the quotient q = a * 2^64 / b lies in
+    // (2^63, 2^65): 64 or 65 bits. The remainder r then tells the rest: a guard bit (the
+    // fraction r / b is a half or more) and a sticky bit (it is neither 0 nor a half).
+    // Example: a = b + 1 gives q = 2^64 + 2^64 / b truncated, r > 0, guard 0 or 1.
+    const auto divisor = pb.significand;
     const Wide numerator = static_cast<Wide>(pa.significand) << 64;
-    const Wide q1 = numerator / pb.significand;
-    const auto r1 = static_cast<std::uint64_t>(numerator % pb.significand);
-    const Wide numerator2 = static_cast<Wide>(r1) << 64;
-    const auto q2 = static_cast<std::uint64_t>(numerator2 / pb.significand);
-    const bool inexact = (q2 & 3) != 0 || numerator2 % pb.significand != 0;
-    const Wide m = (q1 << 62) | (q2 >> 2) | (inexact ? 1 : 0);
-    // value = (a / b) * 2^(ea - eb) = m * 2^(ea - eb - 126).
-    return roundAndPack(negative, pa.exponent - pb.exponent + kBias + 1, m);
+    const Wide q = numerator / divisor;
+    const auto r = static_cast<std::uint64_t>(numerator % divisor);
+    const bool guard = r >= divisor - r;
+    const bool sticky = r != 0 && r != divisor - r;
+    const Wide m = (q << 2) | (guard ? 2 : 0) | (sticky ? 1 : 0);
+    // value = (a / b) * 2^(ea - eb) = m * 2^(ea - eb - 66).
+    return roundAndPack(negative, pa.exponent - pb.exponent + kBias + 61, m);
 }
 
 SoftwareExtended::Order SoftwareExtended::compare(SoftwareExtended a, SoftwareExtended b) noexcept
