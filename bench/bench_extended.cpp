@@ -70,8 +70,7 @@ BENCHMARK(ComputePointsHostileNumbers);
 
 // The operations as the engine uses them: accumulating digits (v * 10 + d), scaling by
 // powers of ten, dividing a sum by a weight, rounding to a whole number, comparing.
-template<class T>
-void OperationMix(benchmark::State &state)
+template<class T> void OperationMix(benchmark::State &state)
 {
     const T ten = T::fromInt(10);
     const T power = T::fromInt(10000000000000000);

@@ -41,8 +41,8 @@
 
 #include <cfloat>
 
-#if defined(TALLIX_SOFT_EXTENDED) || !defined(__x86_64__) || LDBL_MANT_DIG != 64 \
-        || LDBL_MAX_EXP != 16384
+#if defined(TALLIX_SOFT_EXTENDED) || !defined(__x86_64__) || LDBL_MANT_DIG != 64                   \
+    || LDBL_MAX_EXP != 16384
 #include "extended_software.h"
 namespace tallix {
 using Extended = SoftwareExtended;

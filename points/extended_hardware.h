@@ -12,7 +12,8 @@
 #include <cstring>
 
 #if LDBL_MANT_DIG != 64 || LDBL_MAX_EXP != 16384
-#error "long double is not the 80-bit x87 extended format here: build with the software extended type (TALLIX_SOFT_EXTENDED)."
+#error                                                                                             \
+    "long double is not the 80-bit x87 extended format here: build with the software extended type (TALLIX_SOFT_EXTENDED)."
 #endif
 
 namespace tallix {
@@ -47,8 +48,7 @@ public:
     bool signBit() const noexcept { return (signAndExponent() & kSignBit) != 0; }
     bool identical(HardwareExtended other) const noexcept
     {
-        return signAndExponent() == other.signAndExponent()
-                && significand() == other.significand();
+        return signAndExponent() == other.signAndExponent() && significand() == other.significand();
     }
 
     static HardwareExtended fromInt(std::int64_t n) noexcept
@@ -148,7 +148,10 @@ public:
     int exponent2() const noexcept { return std::ilogb(m_value); }
 
 private:
-    constexpr explicit HardwareExtended(long double v) noexcept : m_value(v) { }
+    constexpr explicit HardwareExtended(long double v) noexcept
+        : m_value(v)
+    {
+    }
 
     // The x87 unit traps on an overflow or an invalid result only when no operand was
     // already infinite or NaN; mirrors that.

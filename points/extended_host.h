@@ -21,8 +21,8 @@
 
 namespace tallix {
 
-inline constexpr bool kHostLongDoubleIsX87 =
-        std::numeric_limits<long double>::digits == 64 && LDBL_MAX_EXP == 16384;
+inline constexpr bool kHostLongDoubleIsX87
+    = std::numeric_limits<long double>::digits == 64 && LDBL_MAX_EXP == 16384;
 
 inline long double toHostLongDouble(Extended x)
 {

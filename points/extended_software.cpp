@@ -52,8 +52,8 @@ Parts normalized(Parts p) noexcept
 SoftwareExtended pack(bool negative, int biased, std::uint64_t significand) noexcept
 {
     return SoftwareExtended::fromBits(
-            static_cast<std::uint16_t>((negative ? SoftwareExtended::kSignBit : 0) | biased),
-            significand);
+        static_cast<std::uint16_t>((negative ? SoftwareExtended::kSignBit : 0) | biased),
+        significand);
 }
 
 SoftwareExtended zero(bool negative) noexcept
@@ -89,14 +89,15 @@ std::uint64_t roundShift(std::uint64_t x, int n) noexcept
     if (n == 64)
         return x > kIntegerBit ? 1 : 0;
     const std::uint64_t kept = x >> n;
-    const std::uint64_t rest = x & ((std::uint64_t { 1 } << n) - 1);
-    const std::uint64_t half = std::uint64_t { 1 } << (n - 1);
+    const std::uint64_t rest = x & ((std::uint64_t {1} << n) - 1);
+    const std::uint64_t half = std::uint64_t {1} << (n - 1);
     return kept + ((rest > half || (rest == half && (kept & 1) != 0)) ? 1 : 0);
 }
 
 // The one rounding of every arithmetic result. value = (-1)^negative * m * 2^(exponent -
-// 16383 - 127) with m != 0: m carries the exact result, or the result truncated far below
-// the 64th bit with the sticky bit set when anything was cut off. Keeps the top 64 bits
+// 16383 - 127) with m != 0: m carries the exact result, or the result truncated at least
+// one bit below its 64th with bit 0 (the sticky bit) set when anything was cut off, which
+// is all that rounding to nearest needs. Keeps the top 64 bits
 // of m and rounds on the rest, to nearest with ties to even; a result below the normal
 // range is first shifted to the denormal scale, so that it too is rounded only once.
 // Example: m = 2^127 + 2^63 (exactly half way above 1) rounds to even, to 1.
@@ -264,7 +265,6 @@ SoftwareExtended operator/(SoftwareExtended a, SoftwareExtended b)
     // Both significands lie in [2^63, 2^64), so the quotient q = a * 2^64 / b lies in
     // (2^63, 2^65): 64 or 65 bits. The remainder r then tells the rest: a guard bit (the
     // fraction r / b is a half or more) and a sticky bit (it is neither 0 nor a half).
-    // Example: a = b + 1 gives q = 2^64 + 2^64 / b truncated, r > 0, guard 0 or 1.
     const auto divisor = pb.significand;
     const Wide numerator = static_cast<Wide>(pa.significand) << 64;
     const Wide q = numerator / divisor;

@@ -40,8 +40,7 @@ public:
     constexpr bool signBit() const noexcept { return (m_signAndExponent & kSignBit) != 0; }
     constexpr bool identical(SoftwareExtended other) const noexcept
     {
-        return m_signAndExponent == other.m_signAndExponent
-                && m_significand == other.m_significand;
+        return m_signAndExponent == other.m_signAndExponent && m_significand == other.m_significand;
     }
 
     static SoftwareExtended fromInt(std::int64_t n) noexcept;
@@ -55,7 +54,7 @@ public:
     constexpr bool isFinite() const noexcept
     {
         return biasedExponent() == 0
-                || (biasedExponent() != kExponentMask && (m_significand & kIntegerBit) != 0);
+            || (biasedExponent() != kExponentMask && (m_significand & kIntegerBit) != 0);
     }
     constexpr bool isInfinite() const noexcept
     {
@@ -121,7 +120,8 @@ private:
     enum class Order { Less, Equal, Greater, Unordered };
 
     constexpr SoftwareExtended(std::uint16_t signAndExponent, std::uint64_t significand) noexcept
-        : m_significand(significand), m_signAndExponent(signAndExponent)
+        : m_significand(significand)
+        , m_signAndExponent(signAndExponent)
     {
     }
     constexpr int biasedExponent() const noexcept { return m_signAndExponent & kExponentMask; }

@@ -20,7 +20,10 @@ namespace {
 class CaseWriter
 {
 public:
-    explicit CaseWriter(std::uint64_t seed) : m_random(seed) { }
+    explicit CaseWriter(std::uint64_t seed)
+        : m_random(seed)
+    {
+    }
 
     std::string line()
     {
@@ -159,14 +162,24 @@ private:
             return join({digits(oneIn(10) ? between(600, 3000) : between(30, 600)),
                          oneIn(2) ? "e-" + std::to_string(between(0, 6000)) : ""});
         case 5:
-            return join({"0.", std::string(static_cast<std::size_t>(oneIn(10) ? between(600, 5000) : between(1, 600)), '0'),
+            return join({"0.",
+                         std::string(static_cast<std::size_t>(oneIn(10) ? between(600, 5000)
+                                                                        : between(1, 600)),
+                                     '0'),
                          digits(3)});
         case 6:
-            return pick({"", " ", ".", "E5", "e", "-", "+", "--1", "1..2", "1e", "1e+", "1,000",
-                         "$10", "1.5x", "-5x", "12 ", "  2.5", "1e39", "1e-40", "1.7e38",
-                         "1.7014118346e38", "2.9387e-39", "1e4932", "1e-4951", "1e5120",
-                         "1e-5120", "0.005", "2.675", "1.005", "100.005", "124.875", "-0",
-                         "-0.004", "-0.005", "9.999", "99.999"});
+            return pick({"",           " ",       ".",
+                         "E5",         "e",       "-",
+                         "+",          "--1",     "1..2",
+                         "1e",         "1e+",     "1,000",
+                         "$10",        "1.5x",    "-5x",
+                         "12 ",        "  2.5",   "1e39",
+                         "1e-40",      "1.7e38",  "1.7014118346e38",
+                         "2.9387e-39", "1e4932",  "1e-4951",
+                         "1e5120",     "1e-5120", "0.005",
+                         "2.675",      "1.005",   "100.005",
+                         "124.875",    "-0",      "-0.004",
+                         "-0.005",     "9.999",   "99.999"});
         case 7:
             return hostileText();
         default:

@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <type_traits>
-#include <cmath>
 
 namespace tallix::test {
 namespace {
@@ -64,6 +64,7 @@ struct Row
     Outcome expected;
 };
 
+// clang-format off
 const Row kRows[] = {
     // Rounding of sums, to nearest with ties to even.
     {"one third", Op::Divide, kOne, kThree, bitsOf(0x3FFD, 0xAAAAAAAAAAAAAAAB)},
@@ -173,9 +174,9 @@ const Row kRows[] = {
      plain(static_cast<std::uint32_t>(-16445))},
     {"exponent of the largest finite", Op::Exponent2, kLargest, kZero, plain(16383)},
 };
+// clang-format on
 
-template<class T>
-class ExtendedBoundary : public ::testing::Test
+template<class T> class ExtendedBoundary : public ::testing::Test
 {
 };
 
@@ -188,8 +189,7 @@ using Implementations = ::testing::Types<SoftwareExtended>;
 class ImplementationNames
 {
 public:
-    template<class T>
-    static std::string GetName(int)
+    template<class T> static std::string GetName(int)
     {
         return std::is_same_v<T, SoftwareExtended> ? "Software" : "Hardware";
     }
@@ -201,12 +201,11 @@ TYPED_TEST(ExtendedBoundary, everyRowGivesItsBitsOrError)
     for (const Row &row : kRows) {
         SCOPED_TRACE(row.label);
         EXPECT_EQ(describe(apply<TypeParam>(row.op, row.a, row.b)), describe(row.expected))
-                << describe(row.op) << " of " << describe(row.a) << " and " << describe(row.b);
+            << describe(row.op) << " of " << describe(row.a) << " and " << describe(row.b);
     }
 }
 
-template<class Error, class Operation>
-void expectError(Operation operation, const char *message)
+template<class Error, class Operation> void expectError(Operation operation, const char *message)
 {
     try {
         operation();
@@ -227,7 +226,6 @@ TYPED_TEST(ExtendedBoundary, errorsCarryTheirMessages)
     expectError<FloatInvalidOpError>([&] { (void)(zero / zero); },
                                      "Invalid floating point operation");
 }
-
 
 // The option reaches every user of the engine library, so the engine and its callers
 // agree on the type.
@@ -262,8 +260,7 @@ TEST(ExtendedHost, everyFiniteValueRoundTripsThroughTheHostLongDouble)
             EXPECT_EQ(describe(Bits {back.signAndExponent(), back.significand()}), describe(a));
     }
     EXPECT_EQ(toHostLongDouble(make<Extended>({0x3FFF, 0xC000000000000000})), 1.5L);
-    EXPECT_EQ(toHostLongDouble(make<Extended>(kSmallestDenormal)),
-              std::ldexp(1.0L, -16445));
+    EXPECT_EQ(toHostLongDouble(make<Extended>(kSmallestDenormal)), std::ldexp(1.0L, -16445));
 }
 
 // On a host with a wider long double, its values are rounded once, to nearest even.
@@ -279,7 +276,8 @@ TEST(ExtendedHost, widerHostValuesAreRoundedToNearestEven)
     };
     const Case cases[] = {
         {"1 + 2^-64, a tie, to the even 1", 1 + std::ldexp(1.0L, -64), kOne},
-        {"1 + 2^-64 + 2^-100, above the tie", 1 + std::ldexp(1.0L, -64) + std::ldexp(1.0L, -100),
+        {"1 + 2^-64 + 2^-100, above the tie",
+         1 + std::ldexp(1.0L, -64) + std::ldexp(1.0L, -100),
          {0x3FFF, kTop | 1}},
         {"2 - 2^-66 rounds up to 2", 2 - std::ldexp(1.0L, -66), kTwo},
         {"1.5 units of the smallest denormal round to 2", std::ldexp(3.0L, -16446), {0x0000, 2}},

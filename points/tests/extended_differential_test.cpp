@@ -35,8 +35,8 @@ TEST_P(ExtendedDifferential, softwareGivesTheBitsAndErrorsOfTheX87Unit)
 {
     const Op op = GetParam();
     const std::uint64_t count = fromEnvironment("TALLIX_EXTENDED_DIFF_COUNT", 1000000);
-    const std::uint64_t seed =
-            fromEnvironment("TALLIX_EXTENDED_DIFF_SEED", 20261222) + static_cast<unsigned>(op);
+    const std::uint64_t seed
+        = fromEnvironment("TALLIX_EXTENDED_DIFF_SEED", 20261222) + static_cast<unsigned>(op);
     OperandSource source(seed);
     std::uint64_t mismatches = 0;
     std::uint64_t errors = 0;
@@ -67,8 +67,8 @@ TEST_P(ExtendedDifferential, softwareGivesTheBitsAndErrorsOfTheX87Unit)
 INSTANTIATE_TEST_SUITE_P(EveryOperation, ExtendedDifferential,
                          ::testing::Values(Op::Add, Op::Subtract, Op::Multiply, Op::Divide,
                                            Op::Compare, Op::RoundToInteger, Op::ToInt64,
-                                           Op::ToDouble, Op::FromDouble, Op::FromInt,
-                                           Op::Exponent2, Op::Classify),
+                                           Op::ToDouble, Op::FromDouble, Op::FromInt, Op::Exponent2,
+                                           Op::Classify),
                          [](const ::testing::TestParamInfo<Op> &info) {
                              return describe(info.param);
                          });

@@ -12,6 +12,7 @@ constexpr std::uint16_t kSign = 0x8000;
 constexpr std::uint64_t kTop = 0x8000000000000000ull;
 
 // The encodings worth a visit on every run, each one a boundary or a special case.
+// clang-format off
 constexpr Bits kSpecials[] = {
     {0x0000, 0},                     // +0
     {0x8000, 0},                     // -0
@@ -43,15 +44,15 @@ constexpr Bits kSpecials[] = {
     {0x43FE, 0xFFFFFFFFFFFFFC00},    // the largest double + half an ulp: overflows
     {0x43FE, 0xFFFFFFFFFFFFFBFF},    // just below: rounds to the largest double
 };
+// clang-format on
 
 } // namespace
 
 std::string describe(Op op)
 {
-    static const char *const names[] = {"Add",     "Subtract",       "Multiply",
-                                        "Divide",  "Compare",        "RoundToInteger",
-                                        "ToInt64", "ToDouble",       "FromDouble",
-                                        "FromInt", "Exponent2",      "Classify"};
+    static const char *const names[]
+        = {"Add",     "Subtract", "Multiply",   "Divide",  "Compare",   "RoundToInteger",
+           "ToInt64", "ToDouble", "FromDouble", "FromInt", "Exponent2", "Classify"};
     return names[static_cast<int>(op)];
 }
 
@@ -82,11 +83,11 @@ std::uint64_t OperandSource::significand()
     case 0:
         return kTop | (~std::uint64_t {0} >> between(1, 63)); // 1.111...1
     case 1:
-        return kTop | (std::uint64_t {1} << between(0, 62));  // 1.000...01
+        return kTop | (std::uint64_t {1} << between(0, 62)); // 1.000...01
     case 2:
         return shortSignificand(between(1, 40));
     case 3:
-        return ~(std::uint64_t {1} << between(0, 62));        // a single zero
+        return ~(std::uint64_t {1} << between(0, 62)); // a single zero
     default:
         return kTop | next();
     }

@@ -55,7 +55,10 @@ std::string describe(const Outcome &o);
 class OperandSource
 {
 public:
-    explicit OperandSource(std::uint64_t seed) : m_random(seed) { }
+    explicit OperandSource(std::uint64_t seed)
+        : m_random(seed)
+    {
+    }
     void operands(Op op, Bits &a, Bits &b);
 
 private:
@@ -79,22 +82,19 @@ private:
     std::mt19937_64 m_random;
 };
 
-template<class T>
-T make(Bits x)
+template<class T> T make(Bits x)
 {
     return T::fromBits(x.signAndExponent, x.significand);
 }
 
-template<class T>
-Outcome outcomeOf(T x)
+template<class T> Outcome outcomeOf(T x)
 {
     return {Fault::None, x.signAndExponent(), x.significand()};
 }
 
 // Applies op to a and b (b only where the operation takes two operands; FromDouble and
 // FromInt read a's significand as a double or an int64).
-template<class T>
-Outcome apply(Op op, Bits a, Bits b)
+template<class T> Outcome apply(Op op, Bits a, Bits b)
 {
     const T x = make<T>(a);
     const T y = make<T>(b);
@@ -110,7 +110,7 @@ Outcome apply(Op op, Bits a, Bits b)
             return outcomeOf(x / y);
         case Op::Compare: {
             const unsigned mask = (x == y ? 1u : 0u) | (x != y ? 2u : 0u) | (x < y ? 4u : 0u)
-                    | (x <= y ? 8u : 0u) | (x > y ? 16u : 0u) | (x >= y ? 32u : 0u);
+                | (x <= y ? 8u : 0u) | (x > y ? 16u : 0u) | (x >= y ? 32u : 0u);
             return {Fault::None, mask, 0};
         }
         case Op::RoundToInteger:
@@ -134,8 +134,7 @@ Outcome apply(Op op, Bits a, Bits b)
             return {Fault::None, 0, static_cast<std::uint32_t>(x.exponent2())};
         case Op::Classify: {
             const unsigned mask = (x.isZero() ? 1u : 0u) | (x.isFinite() ? 2u : 0u)
-                    | (x.isInfinite() ? 4u : 0u) | (x.isNaN() ? 8u : 0u)
-                    | (x.signBit() ? 16u : 0u);
+                | (x.isInfinite() ? 4u : 0u) | (x.isNaN() ? 8u : 0u) | (x.signBit() ? 16u : 0u);
             const T negated = -x;
             return {Fault::None, (std::uint64_t {negated.signAndExponent()} << 8) | mask,
                     negated.significand()};
