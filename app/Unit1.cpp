@@ -310,7 +310,9 @@ void TForm1::buildCompute(QWidget *client)
 {
     m_compute = new QPushButton(tr("Compute"), client);
     m_compute->setObjectName(QStringLiteral("Compute"));
-    m_compute->setAutoDefault(false);
+    // Enter presses the button while it has the focus, as Space does; it is not the window's
+    // default button, so Enter in the fields does nothing.
+    m_compute->setAutoDefault(true);
     place(m_compute, 69, 274, 75, 23);
     connect(m_compute, &QPushButton::clicked, this,
             [this] { TallixApplication::runHandler([this] { ComputeClick(); }); });

@@ -175,6 +175,24 @@ private slots:
         QTRY_COMPARE(results(), DefaultResults);
     }
 
+    void enterOrSpaceComputesAtOnce_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void enterOrSpaceComputesAtOnce()
+    {
+        QFETCH(int, key);
+        showActive();
+        // Enter in a field is no press of Compute.
+        QTest::keyClick(edit("CO"), Qt::Key_Return);
+        QCOMPARE(results(), Results(7, QString()));
+        child<QPushButton>("Compute")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QTRY_COMPARE(results(), DefaultResults);
+    }
+
     void computesWorkedExamplesEnteredByKeysAndClicks_data()
     {
         QTest::addColumn<QStringList>("dates");
