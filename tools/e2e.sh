@@ -36,6 +36,8 @@ read -r -t 30 display_number <"$work/display" || fail "Xvfb did not start: $(cat
 export DISPLAY=":$display_number"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
+# A bare X server has no session bus; without this the toolkit tries to start one.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
