@@ -93,6 +93,12 @@ const Row kRows[] = {
      bitsOf(0x8000, 0)},
     {"a pseudo-denormal is read as the normal with exponent 1", Op::Add, {0x0000, kTop | 1},
      kZero, bitsOf(0x0001, kTop | 1)},
+    {"denormal operands are normalised: 6 units / 3 units = 2", Op::Divide, {0x0000, 6},
+     {0x8000, 3}, bitsOf(0xC000, kTop)},
+    {"a denormal times 2^64 is normal again", Op::Multiply, {0x0000, 3}, {0x403F, kTop},
+     bitsOf(0x0003, 0xC000000000000000)},
+    {"a pseudo-denormal divides as its normal twin", Op::Divide, {0x0000, kTop},
+     {0x0001, kTop}, bitsOf(0x3FFF, kTop)},
     // Overflow.
     {"largest times 2 overflows", Op::Multiply, kLargest, kTwo, kOverflow},
     {"largest + half its ulp is a tie that rounds up and overflows", Op::Add, kLargest,
