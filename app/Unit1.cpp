@@ -167,6 +167,10 @@ void TForm1::buildMenu()
     QAction *about = help->addAction(tr("About"));
     about->setObjectName(QStringLiteral("About1"));
 
+    // Menus are windows of their own and do not inherit the window's font; the bar does.
+    controls->setFont(font());
+    help->setFont(font());
+
     connectHandler(compute, &TForm1::ComputeClick);
     connectHandler(exit, &TForm1::Exit1Click);
     connectHandler(contents, &TForm1::Contents1Click);
