@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -71,6 +72,28 @@ struct Options
 {
     std::fprintf(stderr, "window-timer: %s\n", message.c_str());
     std::exit(1);
+}
+
+// Written to by the SIGCHLD handler, so that waiting for X events also wakes when the program
+// ends (before its window appears, say).
+int childPipe[2] = {-1, -1};
+
+extern "C" void onChildExit(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = write(childPipe[1], &byte, 1);
+    errno = saved;
+}
+
+void watchChildren()
+{
+    if (pipe2(childPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        fail(std::string("pipe: ") + std::strerror(errno));
+    struct sigaction action = {};
+    action.sa_handler = onChildExit;
+    action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+    sigaction(SIGCHLD, &action, nullptr);
 }
 
 std::vector<int> numbers(const char *text, std::size_t count)
@@ -182,8 +205,10 @@ public:
                 = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0)
                 return {nullptr, &std::free};
-            pollfd fd {xcb_get_file_descriptor(m_c), POLLIN, 0};
-            ::poll(&fd, 1, static_cast<int>(left.count()) + 1);
+            pollfd fds[2] = {{xcb_get_file_descriptor(m_c), POLLIN, 0}, {childPipe[0], POLLIN, 0}};
+            ::poll(fds, childPipe[0] >= 0 ? 2 : 1, static_cast<int>(left.count()) + 1);
+            if (fds[1].revents & POLLIN)
+                return {nullptr, &std::free}; // the program ended: the caller looks
         }
     }
 
@@ -249,11 +274,11 @@ Window timeStart(Display &d, Clock::time_point started, pid_t pid)
     bool painted = false;
     while (!painted) {
         auto e = d.next(30000);
-        if (!e)
-            fail("no window appeared within 30 s");
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid)
             fail("the program ended before its window appeared");
+        if (!e)
+            fail("no window appeared within 30 s");
         const std::uint8_t type = e->response_type & 0x7F;
         if (type == XCB_CREATE_NOTIFY) {
             const auto *c = reinterpret_cast<xcb_create_notify_event_t *>(e.get());
@@ -349,6 +374,7 @@ int main(int argc, char **argv)
     const Options o = parse(argc, argv);
     if (o.clicks > 0 && (o.toggles.empty() || o.clientHeight <= 0 || o.watch.w <= 0))
         fail("--clicks needs --client-height, --button, --toggle and --watch");
+    watchChildren();
     Display d;
     const auto started = Clock::now();
     const pid_t pid = start(o.program);
