@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <QFont>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -48,6 +49,11 @@ struct FieldWindow
         layout->addWidget(second);
         for (TDateEdit97 *f : {field, second}) {
             setEnglishNames(f);
+            // Unsmoothed text has pixels in exactly the colours set, whatever fonts the
+            // machine has, so that painting tests can probe them.
+            QFont font = f->font();
+            font.setStyleStrategy(QFont::NoAntialias);
+            f->setFont(font);
             f->loaded();
         }
         window->resize(240, 120);
