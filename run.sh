@@ -6,12 +6,10 @@ cd "$(dirname "$0")"
 tallix_install "${TALLIX_RUN_PACKAGES[@]}"
 cmake -S . -B build -G Ninja -DTALLIX_BENCHMARKS=OFF
 cmake --build build -j "$(nproc)"
-if [ -x build/app/tallix-computer ]; then
-    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-        echo "run.sh: no display (DISPLAY and WAYLAND_DISPLAY are unset): Tallix Computer is a" >&2
-        echo "windowed program; start it from a graphical desktop session." >&2
-        exit 1
-    fi
-    exec build/app/tallix-computer "$@"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "run.sh: no display (DISPLAY and WAYLAND_DISPLAY are unset): Tallix Computer is a" >&2
+    echo "windowed program; start it from a graphical desktop session." >&2
+    echo "The command-line front end works anywhere: build/tools/tallix-points --help" >&2
+    exit 1
 fi
-exec build/tools/tallix-points "$@"
+exec build/app/tallix-computer "$@"
