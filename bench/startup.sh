@@ -43,7 +43,10 @@ mkfifo "$tmp/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!
 read -r display <"$tmp/display"
-export DISPLAY=":$display" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$tmp/runtime"
+# No session bus on a bare X server: without this the desktop-bus library would try to start
+# one at every start (a fork that a desktop session never makes).
+export DISPLAY=":$display" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$tmp/runtime" \
+    DBUS_SESSION_BUS_ADDRESS=disabled:
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_OFFSCREEN_NO_GLX SESSION_MANAGER
 
