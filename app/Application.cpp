@@ -2,8 +2,11 @@
 
 #include <QHelpEvent>
 #include <QIcon>
+#include <QPainter>
+#include <QPixmapCache>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QToolTip>
 #include <QWidget>
 
@@ -37,6 +40,61 @@ public:
         if (hint == SH_ToolTip_WakeUpDelay)
             return HintShowDelayMs;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    // The base style draws every radio indicator as antialiased paths, which made the sixty
+    // buttons of the EPR grid the larger part of the window's first paint. Each look is drawn
+    // once onto the plain window colour under it and then copied: the very same pixels.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element != PE_IndicatorRadioButton || !option || option->rect.isEmpty()
+            || !drawsOnPlainWindowColour(option, painter, widget)) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        const qreal ratio = painter->device()->devicePixelRatio();
+        const QString key = QStringLiteral("tallix-radio-%1-%2x%3-%4-%5")
+                                .arg(uint(option->state))
+                                .arg(option->rect.width())
+                                .arg(option->rect.height())
+                                .arg(option->palette.cacheKey())
+                                .arg(ratio);
+        QPixmap look;
+        if (!QPixmapCache::find(key, &look)) {
+            look = QPixmap(option->rect.size() * ratio);
+            look.setDevicePixelRatio(ratio);
+            look.fill(option->palette.window().color());
+            QStyleOption atOrigin(*option);
+            atOrigin.rect.moveTo(0, 0);
+            QPainter lookPainter(&look);
+            QProxyStyle::drawPrimitive(element, &atOrigin, &lookPainter, widget);
+            lookPainter.end();
+            QPixmapCache::insert(key, look);
+        }
+        painter->drawPixmap(option->rect.topLeft(), look);
+    }
+
+private:
+    // True where the indicator lands on the window colour as a plain, untransformed copy: the
+    // widget and all its containers show the palette's solid window colour, no style sheet
+    // paints them, and the painter neither scales nor blends.
+    static bool drawsOnPlainWindowColour(const QStyleOption *option, const QPainter *painter,
+                                         const QWidget *widget)
+    {
+        const QBrush window = option->palette.window();
+        if (!widget || !painter->device() || window.style() != Qt::SolidPattern
+            || painter->transform().type() > QTransform::TxTranslate || painter->opacity() != 1.0
+            || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+            return false;
+        for (const QWidget *w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+            if (!w->styleSheet().isEmpty())
+                return false;
+            if ((w->autoFillBackground() || w->isWindow())
+                && w->palette().brush(w->backgroundRole()) != window)
+                return false;
+        }
+        return true;
     }
 };
 
