@@ -161,7 +161,9 @@ TallixApplication::TallixApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     initAppResources();
-    setWindowIcon(QIcon(QStringLiteral(":/MAINICON.svg")));
+    // The icon at its designed size as a bitmap: the scalable one is drawn anew at every start
+    // (a few ms) for a picture that is never shown larger than designed.
+    setWindowIcon(QIcon(QStringLiteral(":/MAINICON.xpm")));
     // Lets the desktop match the windows with their desktop entry.
     setDesktopFileName(QStringLiteral("org.example.TallixComputer"));
     if (QStyle *base = QStyleFactory::create(QString::fromLatin1(DesignStyle)))

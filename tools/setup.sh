@@ -3,7 +3,7 @@
 # What building and running the program needs.
 TALLIX_RUN_PACKAGES=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools libqt6svg6
+    qt6-base-dev qt6-base-dev-tools
     fonts-wine fonts-liberation
 )
 # What the tests need besides.

@@ -46,12 +46,12 @@ private slots:
     void everyResourceLoads()
     {
         const QStringList paths = appResources();
-        QVERIFY(paths.contains(QStringLiteral(":/MAINICON.svg")));
+        QVERIFY(paths.contains(QStringLiteral(":/MAINICON.xpm")));
         for (const QString &path : paths) {
             QFile file(path);
             QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
             QVERIFY2(file.size() > 0, qPrintable(path));
-            if (path.endsWith(QLatin1String(".svg"))) {
+            if (path.endsWith(QLatin1String(".xpm"))) {
                 const QImage image(path);
                 QVERIFY2(!image.isNull(), qPrintable(path));
                 QCOMPARE(image.size(), QSize(32, 32));
