@@ -21,20 +21,27 @@ passed=$((passed + 1))
 step "build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTALLIX_SANITIZE=ON -DTALLIX_BENCHMARKS=OFF
 cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
+    LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
 passed=$((passed + 1))
 
-for extra in tools/soft-check.sh tools/cross-check.sh fuzz/run.sh tools/e2e.sh; do
-    if [ -x "$extra" ]; then
-        step "$extra"
-        case $extra in
-            fuzz/run.sh) "$extra" 20 ;; # about 20 seconds a target
-            *) "$extra" ;;
-        esac
-        passed=$((passed + 1))
-    fi
-done
+step "the engine with the software 80-bit type"
+tools/soft-check.sh
+passed=$((passed + 1))
+
+step "AArch64 cross-build under qemu-user, its batch output against this machine's"
+tools/cross-check.sh
+passed=$((passed + 1))
+
+step "every fuzz target for about 20 seconds"
+fuzz/run.sh 20
+passed=$((passed + 1))
+
+step "the real program under Xvfb"
+tools/e2e.sh
+passed=$((passed + 1))
 
 echo
 echo "checks: $passed passed, 0 failed"
