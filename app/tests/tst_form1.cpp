@@ -3,6 +3,7 @@
 // names a screen reader speaks.
 
 #include "AppTest.h"
+#include "FormTest.h"
 #include "CalPop.h"
 #include "DateEd97.h"
 #include "Design.h"
@@ -29,14 +30,7 @@
 
 namespace {
 
-// The value labels in the order of the design's table of results.
-const char *const ValueLabels[]
-    = {"TISLabel", "TIGLabel", "DecLabel", "EPRLabel", "TotalLabel", "PNLabel", "TestLabel"};
-
-// TIS, TIG, Dec, EPR, Total, Points needed, Needed per test.
-using Results = QStringList;
-
-const Results DefaultResults {"22.67", "20.50", "0.00", "0.00", "43.17", "-43.17", "-21.58"};
+using namespace FormTest;
 
 } // namespace
 
@@ -50,21 +44,12 @@ private:
 
     template<typename T> T *child(const char *name) const
     {
-        T *found = m_form->findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
+        return control<T>(m_form.get(), name);
     }
     QLineEdit *edit(const char *name) const { return child<QLineEdit>(name); }
     QRadioButton *radio(const char *name) const { return child<QRadioButton>(name); }
 
-    Results results() const
-    {
-        Results texts;
-        for (const char *name : ValueLabels)
-            texts << child<QLabel>(name)->text();
-        return texts;
-    }
+    Results results() const { return resultTexts(m_form.get()); }
 
     void makeForm(char delimiter = '/')
     {

@@ -4,6 +4,7 @@
 // a window that still computes.
 
 #include "AppTest.h"
+#include "FormTest.h"
 #include "CalPop.h"
 #include "DateEd97.h"
 #include "Unit1.h"
@@ -25,13 +26,7 @@
 
 namespace {
 
-// TIS, TIG, Dec, EPR, Total, Points needed, Needed per test.
-const char *const ValueLabels[]
-    = {"TISLabel", "TIGLabel", "DecLabel", "EPRLabel", "TotalLabel", "PNLabel", "TestLabel"};
-using Results = QStringList;
-
-// The designed defaults computed.
-const Results DefaultResults {"22.67", "20.50", "0.00", "0.00", "43.17", "-43.17", "-21.58"};
+using namespace FormTest;
 
 constexpr int HugeLength = 100000;
 
@@ -49,20 +44,11 @@ private:
 
     template<typename T> T *child(const char *name) const
     {
-        T *found = m_form->findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
+        return control<T>(m_form.get(), name);
     }
     QLineEdit *edit(const char *name) const { return child<QLineEdit>(name); }
 
-    Results results() const
-    {
-        Results texts;
-        for (const char *name : ValueLabels)
-            texts << child<QLabel>(name)->text();
-        return texts;
-    }
+    Results results() const { return resultTexts(m_form.get()); }
 
     // The click's computation is queued; delivering the posted events runs it, through the
     // application's error handling like any event.
