@@ -1,4 +1,4 @@
-#include "Design.h"
+#include "app/Design.h"
 
 #include <QFile>
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "DesignControls.h"
+#include "app/DesignControls.h"
 
 #include <QFontMetrics>
 #include <QPainter>

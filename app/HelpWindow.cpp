@@ -1,6 +1,6 @@
-#include "HelpWindow.h"
+#include "app/HelpWindow.h"
 
-#include "Design.h"
+#include "app/Design.h"
 
 #include <QFile>
 #include <QHBoxLayout>

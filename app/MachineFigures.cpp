@@ -1,4 +1,4 @@
-#include "MachineFigures.h"
+#include "app/MachineFigures.h"
 
 #include <QFile>
 #include <QIODevice>

@@ -1,6 +1,6 @@
-#include "RatingRow.h"
+#include "app/RatingRow.h"
 
-#include "Design.h"
+#include "app/Design.h"
 
 #include <QButtonGroup>
 #include <QKeyEvent>

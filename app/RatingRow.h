@@ -2,7 +2,7 @@
 // One row of the EPR grid: a caption-less panel of six radio buttons for the ratings 5, 4, 3,
 // 2, 1 and N/A of one performance report, exclusive within the row.
 
-#include "points.h"
+#include "points/points.h"
 
 #include <QWidget>
 

@@ -1,14 +1,14 @@
-#include "Unit1.h"
+#include "app/Unit1.h"
 
-#include "Application.h"
-#include "DateEd97.h"
-#include "Design.h"
-#include "DesignControls.h"
-#include "HelpWindow.h"
-#include "RatingRow.h"
-#include "about95.h"
-#include "dates.h"
-#include "points.h"
+#include "app/Application.h"
+#include "widgets/DateEd97.h"
+#include "app/Design.h"
+#include "app/DesignControls.h"
+#include "app/HelpWindow.h"
+#include "app/RatingRow.h"
+#include "app/about95.h"
+#include "points/dates.h"
+#include "points/points.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>

@@ -1,10 +1,10 @@
-#include "about95.h"
+#include "app/about95.h"
 
-#include "AppConfig.h"
-#include "Application.h"
-#include "Design.h"
-#include "DesignControls.h"
-#include "UrlLabel.h"
+#include "app/AppConfig.h"
+#include "app/Application.h"
+#include "app/Design.h"
+#include "app/DesignControls.h"
+#include "widgets/UrlLabel.h"
 
 #include <QGuiApplication>
 #include <QIcon>

@@ -2,7 +2,7 @@
 // The about box: the program's icon, title, copyright, licence and two links, and two live
 // figures of the machine gathered anew on every showing.
 
-#include "MachineFigures.h"
+#include "app/MachineFigures.h"
 
 #include <QDialog>
 

@@ -1,10 +1,10 @@
 // Start-up of Tallix Computer: the date settings, the application object, the main window and
 // the hidden about box, then the event loop.
 
-#include "Application.h"
-#include "RegionalSettings.h"
-#include "Unit1.h"
-#include "about95.h"
+#include "app/Application.h"
+#include "widgets/RegionalSettings.h"
+#include "app/Unit1.h"
+#include "app/about95.h"
 
 int main(int argc, char *argv[])
 {

@@ -4,12 +4,12 @@
 // run ComputePoints on the same inputs, so their figures compare directly; both also run
 // the engine's mix of extended operations on each implementation side by side.
 
-#include "dates.h"
-#include "extended_software.h"
-#include "points.h"
+#include "points/dates.h"
+#include "points/extended_software.h"
+#include "points/points.h"
 
 #if defined(__x86_64__)
-#include "extended_hardware.h"
+#include "points/extended_hardware.h"
 #endif
 
 #include <benchmark/benchmark.h>

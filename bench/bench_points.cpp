@@ -1,10 +1,10 @@
 // The engine's speed: ComputePoints on the first worked example and on hostile texts, and
 // the two conversions at its heart, ParseNumberText and FormatPoints.
 
-#include "dates.h"
-#include "numbers.h"
-#include "points.h"
-#include "real48.h"
+#include "points/dates.h"
+#include "points/numbers.h"
+#include "points/points.h"
+#include "points/real48.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,11 +2,11 @@
 // seven texts or "error" and a message, and a well-formed case gives what ComputePoints gives
 // for the same unescaped texts. Escaping and unescaping are inverses.
 
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 
-#include "batch.h"
-#include "dates.h"
-#include "points.h"
+#include "cli/batch.h"
+#include "points/dates.h"
+#include "points/points.h"
 
 #include <exception>
 #include <optional>

@@ -6,12 +6,12 @@
 // themselves) followed by '.' to make '.' the date delimiter; then the cycle, service, rank,
 // grade, MSM, CM, AM and cutoff texts. Missing lines are empty texts.
 
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 
-#include "dates.h"
-#include "errors.h"
-#include "numbers.h"
-#include "points.h"
+#include "points/dates.h"
+#include "points/errors.h"
+#include "points/numbers.h"
+#include "points/points.h"
 
 #include <cmath>
 #include <string>

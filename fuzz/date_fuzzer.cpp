@@ -5,10 +5,10 @@
 // Data: one byte of settings (bit 0: '.' as delimiter, bit 1: "m/d/yy"), one byte choosing the
 // clock's year, then the text; the same bytes also give a year, month and day and a double.
 
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 
-#include "dates.h"
-#include "errors.h"
+#include "points/dates.h"
+#include "points/errors.h"
 
 #include <cmath>
 #include <optional>

@@ -3,11 +3,11 @@
 //
 // Data: ten bytes, the significand (least significant byte first) and the sign-and-exponent.
 
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 
-#include "extended.h"
-#include "extended_host.h"
-#include "numbers.h"
+#include "points/extended.h"
+#include "points/extended_host.h"
+#include "points/numbers.h"
 
 #include <cmath>
 #include <cstdlib>

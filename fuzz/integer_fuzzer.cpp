@@ -1,10 +1,10 @@
 // ParseIntegerText against a small reference reading of the same grammar, and the round trip
 // through FormatIntegerText.
 
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 
-#include "errors.h"
-#include "numbers.h"
+#include "points/errors.h"
+#include "points/numbers.h"
 
 #include <optional>
 #include <string>

@@ -1,12 +1,12 @@
 // ParseNumberText followed by the Real48 store, as every medal and cutoff text goes; and the
 // load/store round trip of the same bytes taken as a raw Real48.
 
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 
-#include "errors.h"
-#include "extended.h"
-#include "numbers.h"
-#include "real48.h"
+#include "points/errors.h"
+#include "points/extended.h"
+#include "points/numbers.h"
+#include "points/real48.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "dates.h"
+#include "points/dates.h"
 
-#include "errors.h"
-#include "extended.h"
-#include "numbers.h"
+#include "points/errors.h"
+#include "points/extended.h"
+#include "points/numbers.h"
 
 #include <bit>
 #include <cmath>

@@ -37,19 +37,19 @@
 //     FloatOverflowError.
 //   exponent2(): e with 2^e <= |x| < 2^(e+1), for a finite non-zero x (denormals included).
 
-#include "errors.h"
+#include "points/errors.h"
 
 #include <cfloat>
 
 #if defined(TALLIX_SOFT_EXTENDED) || !defined(__x86_64__) || LDBL_MANT_DIG != 64                   \
     || LDBL_MAX_EXP != 16384
-#include "extended_software.h"
+#include "points/extended_software.h"
 namespace tallix {
 using Extended = SoftwareExtended;
 inline constexpr bool kExtendedInSoftware = true;
 } // namespace tallix
 #else
-#include "extended_hardware.h"
+#include "points/extended_hardware.h"
 namespace tallix {
 using Extended = HardwareExtended;
 inline constexpr bool kExtendedInSoftware = false;

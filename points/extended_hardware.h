@@ -3,8 +3,8 @@
 // The contract of every operation is the one written in extended.h; this class is chosen
 // there on x86-64 and serves as the reference that SoftwareExtended is tested against.
 
-#include "errors.h"
-#include "extended_format.h"
+#include "points/errors.h"
+#include "points/extended_format.h"
 
 #include <cfloat>
 #include <cmath>

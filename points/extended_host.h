@@ -11,7 +11,7 @@
 //
 //   toHostLongDouble(Extended::fromBits(0x3FFF, 0xC000000000000000)) == 1.5L
 
-#include "extended.h"
+#include "points/extended.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "extended_software.h"
+#include "points/extended_software.h"
 
-#include "errors.h"
+#include "points/errors.h"
 
 #include <bit>
 #include <climits>

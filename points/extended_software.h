@@ -19,7 +19,7 @@
 //
 //   SoftwareExtended::fromInt(1) / SoftwareExtended::fromInt(3)  ->  3FFD AAAAAAAAAAAAAAAB
 
-#include "extended_format.h"
+#include "points/extended_format.h"
 
 #include <cstdint>
 

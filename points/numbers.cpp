@@ -1,6 +1,6 @@
-#include "numbers.h"
+#include "points/numbers.h"
 
-#include "errors.h"
+#include "points/errors.h"
 
 namespace tallix {
 

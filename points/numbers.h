@@ -2,7 +2,7 @@
 // Conversions between number texts and values. The decimal point is always '.', there is
 // no grouping, and the user's regional settings play no part.
 
-#include "extended.h"
+#include "points/extended.h"
 
 #include <cstdint>
 #include <string>

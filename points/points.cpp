@@ -1,9 +1,9 @@
-#include "points.h"
+#include "points/points.h"
 
-#include "dates.h"
-#include "errors.h"
-#include "numbers.h"
-#include "real48.h"
+#include "points/dates.h"
+#include "points/errors.h"
+#include "points/numbers.h"
+#include "points/real48.h"
 
 #include <stdexcept>
 

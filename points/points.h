@@ -2,7 +2,7 @@
 // The points engine: one computation from the window's texts and ratings to the seven
 // figures and their display texts.
 
-#include "extended.h"
+#include "points/extended.h"
 
 #include <array>
 #include <cstdint>

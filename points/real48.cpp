@@ -1,6 +1,6 @@
-#include "real48.h"
+#include "points/real48.h"
 
-#include "errors.h"
+#include "points/errors.h"
 
 #include <bit>
 #include <cstring>

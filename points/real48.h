@@ -8,7 +8,7 @@
 //
 // Examples: 1 = 81 00 00 00 00 00, 25 = 85 00 00 00 00 48, 0.1 = 7D CD CC CC CC 4C.
 
-#include "extended.h"
+#include "points/extended.h"
 
 #include <array>
 #include <cstdint>

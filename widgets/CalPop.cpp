@@ -1,7 +1,7 @@
-#include "CalPop.h"
+#include "widgets/CalPop.h"
 
-#include "DateEd97.h"
-#include "numbers.h"
+#include "widgets/DateEd97.h"
+#include "points/numbers.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

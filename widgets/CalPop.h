@@ -4,7 +4,7 @@
 // first weekday and colours. It starts on the field's date (today when the text is none),
 // steps by day, week, month and year, and writes the chosen day back into the field's Date.
 
-#include "CalendarGrid.h"
+#include "widgets/CalendarGrid.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "CalendarGrid.h"
+#include "widgets/CalendarGrid.h"
 
-#include "numbers.h"
+#include "points/numbers.h"
 
 #include <QFontMetrics>
 

@@ -6,7 +6,7 @@
 // edges that lie just outside them (the fill and text convention); hit tests count those
 // edges as inside (pointInRect).
 
-#include "dates.h"
+#include "points/dates.h"
 
 #include <QFont>
 #include <QPoint>

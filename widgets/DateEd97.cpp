@@ -1,8 +1,8 @@
-#include "DateEd97.h"
+#include "widgets/DateEd97.h"
 
-#include "CalPop.h"
-#include "Pictures.h"
-#include "RegionalSettings.h"
+#include "widgets/CalPop.h"
+#include "widgets/Pictures.h"
+#include "widgets/RegionalSettings.h"
 
 #include <QApplication>
 #include <QFocusEvent>

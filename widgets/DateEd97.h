@@ -7,7 +7,7 @@
 // stands for "loading completes" and creates the hidden popup. A field never completed that
 // way creates its popup on first use.
 
-#include "dates.h"
+#include "points/dates.h"
 
 #include <QColor>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "RegionalSettings.h"
+#include "widgets/RegionalSettings.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The user's regional date settings, read from Qt's system locale.
 
-#include "dates.h"
+#include "points/dates.h"
 
 #include <QLocale>
 #include <QString>

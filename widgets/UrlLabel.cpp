@@ -1,6 +1,6 @@
-#include "UrlLabel.h"
+#include "widgets/UrlLabel.h"
 
-#include "Pictures.h"
+#include "widgets/Pictures.h"
 
 #include <QAction>
 #include <QClipboard>

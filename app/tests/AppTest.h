@@ -2,7 +2,7 @@
 // What the window tests share: a main() that runs a test class under the program's own
 // application object, and a recorder of the message boxes it would show.
 
-#include "Application.h"
+#include "app/Application.h"
 
 #include <QList>
 #include <QMessageBox>

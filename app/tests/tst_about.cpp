@@ -1,11 +1,11 @@
 // The about box: its texts with the machine's figures injected, the memory text rule, the
 // path for a figure that cannot be read, its keys, and its two links.
 
-#include "AppConfig.h"
-#include "AppTest.h"
-#include "Unit1.h"
-#include "UrlLabel.h"
-#include "about95.h"
+#include "app/AppConfig.h"
+#include "app/tests/AppTest.h"
+#include "app/Unit1.h"
+#include "widgets/UrlLabel.h"
+#include "app/about95.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // The application object: the full stop rule of error texts, errors caught at the event
 // dispatch and shown in a stop box, and the hints' rule and timing.
 
-#include "AppTest.h"
+#include "app/tests/AppTest.h"
 
 #include <QGroupBox>
 #include <QHelpEvent>

@@ -2,15 +2,15 @@
 // menu, worked examples typed and clicked in, the EPR rows, errors, tab order, layout and the
 // names a screen reader speaks.
 
-#include "AppTest.h"
-#include "FormTest.h"
-#include "CalPop.h"
-#include "DateEd97.h"
-#include "Design.h"
-#include "DesignControls.h"
-#include "HelpWindow.h"
-#include "Unit1.h"
-#include "dates.h"
+#include "app/tests/AppTest.h"
+#include "app/tests/FormTest.h"
+#include "widgets/CalPop.h"
+#include "widgets/DateEd97.h"
+#include "app/Design.h"
+#include "app/DesignControls.h"
+#include "app/HelpWindow.h"
+#include "app/Unit1.h"
+#include "points/dates.h"
 
 #include <QAction>
 #include <QGroupBox>

@@ -3,13 +3,13 @@
 // stepped past both ends of the calendar. Each case ends with the right message or result and
 // a window that still computes.
 
-#include "AppTest.h"
-#include "FormTest.h"
-#include "CalPop.h"
-#include "DateEd97.h"
-#include "Unit1.h"
-#include "about95.h"
-#include "dates.h"
+#include "app/tests/AppTest.h"
+#include "app/tests/FormTest.h"
+#include "widgets/CalPop.h"
+#include "widgets/DateEd97.h"
+#include "app/Unit1.h"
+#include "app/about95.h"
+#include "points/dates.h"
 
 #include <QAction>
 #include <QClipboard>

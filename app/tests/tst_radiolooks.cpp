@@ -2,7 +2,7 @@
 // very pixels that the base style draws, in every state; where a copy could differ (another
 // colour under the button, a scaling painter) the style draws afresh.
 
-#include "AppTest.h"
+#include "app/tests/AppTest.h"
 
 #include <QPainter>
 #include <QPixmapCache>

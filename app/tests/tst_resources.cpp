@@ -1,7 +1,7 @@
 // Every resource of the program loads, and every link between the help pages leads to a page
 // that exists.
 
-#include "AppTest.h"
+#include "app/tests/AppTest.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "test_support.h"
+#include "points/tests/test_support.h"
 
-#include "dates.h"
-#include "errors.h"
+#include "points/dates.h"
+#include "points/errors.h"
 
 #include <cmath>
 #include <limits>

@@ -2,7 +2,7 @@
 // A slow, obviously correct reference for the powers of ten: 10^n as an exact big integer,
 // rounded once to the 64-bit significand of the extended format (nearest, ties to even).
 
-#include "extended.h"
+#include "points/extended.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,13 +2,13 @@
 // SoftwareExtended everywhere, and the x87 unit (HardwareExtended) beside it on x86-64,
 // so that the table itself is checked against the hardware.
 
-#include "extended.h"
-#include "extended_host.h"
-#include "extended_operands.h"
-#include "extended_software.h"
+#include "points/extended.h"
+#include "points/extended_host.h"
+#include "points/tests/extended_operands.h"
+#include "points/extended_software.h"
 
 #if defined(__x86_64__)
-#include "extended_hardware.h"
+#include "points/extended_hardware.h"
 #endif
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 // TALLIX_EXTENDED_DIFF_COUNT sets the number of operations per operation kind (default
 // one million); TALLIX_EXTENDED_DIFF_SEED changes the seed.
 
-#include "extended_hardware.h"
-#include "extended_operands.h"
-#include "extended_software.h"
+#include "points/extended_hardware.h"
+#include "points/tests/extended_operands.h"
+#include "points/extended_software.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "extended_operands.h"
+#include "points/tests/extended_operands.h"
 
 #include <cstdio>
 #include <iterator>

@@ -4,7 +4,7 @@
 // extended implementations share, applied to raw bit patterns with every outcome (result
 // bits or error) captured, so that two implementations compare as plain data.
 
-#include "errors.h"
+#include "points/errors.h"
 
 #include <cstdint>
 #include <cstring>

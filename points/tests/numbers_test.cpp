@@ -1,9 +1,9 @@
-#include "test_support.h"
+#include "points/tests/test_support.h"
 
-#include "errors.h"
-#include "exact_powers.h"
-#include "numbers.h"
-#include "real48.h"
+#include "points/errors.h"
+#include "points/tests/exact_powers.h"
+#include "points/numbers.h"
+#include "points/real48.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,10 +1,10 @@
-#include "test_support.h"
+#include "points/tests/test_support.h"
 
-#include "dates.h"
-#include "errors.h"
-#include "numbers.h"
-#include "points.h"
-#include "real48.h"
+#include "points/dates.h"
+#include "points/errors.h"
+#include "points/numbers.h"
+#include "points/points.h"
+#include "points/real48.h"
 
 #include <array>
 #include <stdexcept>

@@ -1,8 +1,8 @@
-#include "test_support.h"
+#include "points/tests/test_support.h"
 
-#include "errors.h"
-#include "numbers.h"
-#include "real48.h"
+#include "points/errors.h"
+#include "points/numbers.h"
+#include "points/real48.h"
 
 #include <cmath>
 #include <random>

@@ -2,11 +2,11 @@
 // Shared helpers of the engine tests: readable printing of Real48 and Extended values,
 // values from raw bits, and a fixture that pins the date settings and the clock.
 
-#include "dates.h"
-#include "errors.h"
-#include "extended.h"
-#include "extended_host.h"
-#include "real48.h"
+#include "points/dates.h"
+#include "points/errors.h"
+#include "points/extended.h"
+#include "points/extended_host.h"
+#include "points/real48.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The popup's metrics, geometry, placement and month model, without a window.
 
-#include "CalendarGrid.h"
+#include "widgets/CalendarGrid.h"
 
 #include <QFile>
 #include <QFontDatabase>

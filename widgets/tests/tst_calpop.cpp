@@ -1,8 +1,8 @@
 // The calendar popup shown from a field: keys, mouse, what it writes, and its painting.
 
-#include "CalPop.h"
-#include "DateEd97.h"
-#include "widget_test_support.h"
+#include "widgets/CalPop.h"
+#include "widgets/DateEd97.h"
+#include "widgets/tests/widget_test_support.h"
 
 #include <QApplication>
 #include <QPaintEvent>

@@ -1,9 +1,9 @@
 // The date field: its filter, part selection, the check on leaving, Date, its buttons.
 
-#include "CalPop.h"
-#include "DateEd97.h"
-#include "Pictures.h"
-#include "widget_test_support.h"
+#include "widgets/CalPop.h"
+#include "widgets/DateEd97.h"
+#include "widgets/Pictures.h"
+#include "widgets/tests/widget_test_support.h"
 
 #include <QApplication>
 #include <QClipboard>

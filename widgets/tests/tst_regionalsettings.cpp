@@ -1,6 +1,6 @@
 // The regional date settings and the regional defaults of the weekday and month names.
 
-#include "RegionalSettings.h"
+#include "widgets/RegionalSettings.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // The link label: its colours and cursor, what a click opens and when, and the Copy command.
 
-#include "UrlLabel.h"
+#include "widgets/UrlLabel.h"
 
 #include <QAction>
 #include <QApplication>

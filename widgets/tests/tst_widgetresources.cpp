@@ -1,6 +1,6 @@
 // Every resource that widgets.qrc lists loads; the pictures are 16 x 16 on pure green.
 
-#include "Pictures.h"
+#include "widgets/Pictures.h"
 
 #include <QBitmap>
 #include <QFile>

@@ -2,7 +2,7 @@
 // A shown, active window holding date fields, with the date settings, the clock and the
 // names pinned, for the tests of the date field and its popup.
 
-#include "DateEd97.h"
+#include "widgets/DateEd97.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -2,14 +2,14 @@
 # Cross-builds the engine, its tests and tallix-points for AArch64 (where long double is
 # not the x87 format, so the software extended type is used), runs the engine tests
 # under qemu-aarch64, and checks that `tallix-points --batch` prints on AArch64 exactly
-# the bytes it prints on x86-64 for a large generated set of cases (tools/gen-cases.cpp).
+# the bytes it prints on x86-64 for a large generated set of cases (cli/gen-cases.cpp).
 # Build directory: build-cross. TALLIX_CROSS_CASES sets the number of cases.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if ! command -v aarch64-linux-gnu-g++ >/dev/null || ! command -v qemu-aarch64 >/dev/null; then
     echo "cross-check skipped: aarch64-linux-gnu-g++ or qemu-aarch64 is not installed"
-    echo "(tools/setup.sh installs them: packages g++-aarch64-linux-gnu and qemu-user)"
+    echo "(scripts/setup.sh installs them: packages g++-aarch64-linux-gnu and qemu-user)"
     exit 0
 fi
 
@@ -30,9 +30,9 @@ cmake -S . -B "$target" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linu
 cmake --build "$target" -j "$jobs"
 
 # The cross-built program must really be an AArch64 one (ELF machine 0xB7 at offset 18).
-machine=$(od -An -tx2 -j18 -N2 "$target/tools/tallix-points" | tr -d ' ')
+machine=$(od -An -tx2 -j18 -N2 "$target/cli/tallix-points" | tr -d ' ')
 if [ "$machine" != "00b7" ]; then
-    echo "cross-check: $target/tools/tallix-points is not an AArch64 program (machine $machine)"
+    echo "cross-check: $target/cli/tallix-points is not an AArch64 program (machine $machine)"
     exit 1
 fi
 
@@ -42,10 +42,10 @@ TALLIX_TEST_EMULATOR="qemu-aarch64 -L $sysroot" \
 
 echo "--- tallix-points --batch on $cases generated cases, x86-64 against AArch64"
 mkdir -p "$work"
-"${CXX:-g++}" -std=c++20 -O2 -Wall -Wextra -o "$work/gen-cases" tools/gen-cases.cpp
+"${CXX:-g++}" -std=c++20 -O2 -Wall -Wextra -o "$work/gen-cases" cli/gen-cases.cpp
 "$work/gen-cases" "$cases" 20261222 >"$work/cases.txt"
-"$host/tools/tallix-points" --batch <"$work/cases.txt" >"$work/x86-64.txt"
-qemu-aarch64 -L "$sysroot" "$target/tools/tallix-points" --batch <"$work/cases.txt" \
+"$host/cli/tallix-points" --batch <"$work/cases.txt" >"$work/x86-64.txt"
+qemu-aarch64 -L "$sysroot" "$target/cli/tallix-points" --batch <"$work/cases.txt" \
     >"$work/aarch64.txt"
 lines=$(wc -l <"$work/x86-64.txt")
 if [ "$lines" -ne "$cases" ]; then

@@ -1,5 +1,5 @@
-#include "batch.h"
-#include "dates.h"
+#include "cli/batch.h"
+#include "points/dates.h"
 
 #include <gtest/gtest.h>
 

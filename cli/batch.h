@@ -12,7 +12,7 @@
 //
 // Dates are read under the process-wide date settings, which the caller sets.
 
-#include "points.h"
+#include "points/points.h"
 
 #include <array>
 #include <optional>

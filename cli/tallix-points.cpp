@@ -2,9 +2,9 @@
 // from standard input (--batch). Exit 0 on success, 1 when the case fails (single mode) or
 // the output cannot be written, 2 for a wrong command line.
 
-#include "batch.h"
-#include "dates.h"
-#include "points.h"
+#include "cli/batch.h"
+#include "points/dates.h"
+#include "points/points.h"
 
 #include <array>
 #include <exception>

@@ -1,6 +1,6 @@
-#include "batch.h"
+#include "cli/batch.h"
 
-#include "errors.h"
+#include "points/errors.h"
 
 #include <exception>
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Times tallix-points --batch on 100,000 cases (the worked examples, errors, hostile texts and
 # malformed lines, repeated) and prints the wall-clock time.
-#   tools/tallix-points-timing.sh [PROGRAM] [COUNT]
+#   scripts/tallix-points-timing.sh [PROGRAM] [COUNT]
 set -euo pipefail
-program=${1:-build/tools/tallix-points}
+program=${1:-build/cli/tallix-points}
 count=${2:-100000}
 t=$'\t'
 block=(

@@ -10,7 +10,7 @@ if [ ! -x "$program" ]; then
     exit 1
 fi
 for tool in Xvfb xdotool xwininfo; do
-    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (tools/setup.sh installs it)" >&2; exit 1; }
+    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 
 work=$(mktemp -d)
