@@ -1,47 +1,56 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test.
+# Installs what is missing, builds and runs every test. Each check runs even when an earlier
+# one failed; the closing line counts what really happened, and any failure fails the run.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/setup.sh
 tallix_install "${TALLIX_TEST_PACKAGES[@]}"
 jobs=$(nproc)
 passed=0
+failed=()
 
-step() {
+check() {
+    local name=$1
+    shift
     echo
-    echo "=== $1"
+    echo "=== $name"
+    if "$@"; then
+        passed=$((passed + 1))
+    else
+        echo "=== FAILED: $name" >&2
+        failed+=("$name")
+    fi
 }
 
-step "build and test"
-cmake -S . -B build -G Ninja
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
-passed=$((passed + 1))
+# Steps chained with &&: errexit does not act inside a function run as a condition.
+build_and_test() {
+    cmake -S . -B build -G Ninja &&
+        cmake --build build -j "$jobs" &&
+        ctest --test-dir build --output-on-failure -j "$jobs"
+}
 
-step "build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTALLIX_SANITIZE=ON -DTALLIX_BENCHMARKS=OFF
-cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
-    LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0 \
-    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs"
-passed=$((passed + 1))
+build_and_test_sanitized() {
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTALLIX_SANITIZE=ON \
+        -DTALLIX_BENCHMARKS=OFF &&
+        cmake --build build-asan -j "$jobs" &&
+    ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
+        LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0 \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir build-asan --output-on-failure -j "$jobs"
+}
 
-step "the engine with the software 80-bit type"
-scripts/soft-check.sh
-passed=$((passed + 1))
-
-step "AArch64 cross-build under qemu-user, its batch output against this machine's"
-scripts/cross-check.sh
-passed=$((passed + 1))
-
-step "every fuzz target for about 20 seconds"
-fuzz/run.sh 20
-passed=$((passed + 1))
-
-step "the real program under Xvfb"
-scripts/e2e.sh
-passed=$((passed + 1))
+check "build and test" build_and_test
+check "build and test under AddressSanitizer and UndefinedBehaviorSanitizer" \
+    build_and_test_sanitized
+check "the engine with the software 80-bit type" scripts/soft-check.sh
+check "AArch64 cross-build under qemu-user, its batch output against this machine's" \
+    scripts/cross-check.sh
+check "every fuzz target for about 20 seconds" fuzz/run.sh 20
+check "the real program under Xvfb" scripts/e2e.sh
 
 echo
-echo "checks: $passed passed, 0 failed"
+echo "checks: $passed passed, ${#failed[@]} failed"
+for name in "${failed[@]}"; do
+    echo "failed: $name"
+done
+[ ${#failed[@]} -eq 0 ]

@@ -12,8 +12,8 @@ case $seconds in
 esac
 
 if ! command -v clang++ >/dev/null 2>&1; then
-    echo "fuzz/run.sh: clang++ is not installed; the fuzz targets are skipped."
-    exit 0
+    echo "fuzz/run.sh: clang++ is not installed (scripts/setup.sh installs it)" >&2
+    exit 1
 fi
 
 build=build-fuzz

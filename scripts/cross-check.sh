@@ -8,9 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if ! command -v aarch64-linux-gnu-g++ >/dev/null || ! command -v qemu-aarch64 >/dev/null; then
-    echo "cross-check skipped: aarch64-linux-gnu-g++ or qemu-aarch64 is not installed"
-    echo "(scripts/setup.sh installs them: packages g++-aarch64-linux-gnu and qemu-user)"
-    exit 0
+    echo "cross-check: aarch64-linux-gnu-g++ or qemu-aarch64 is not installed" >&2
+    echo "(scripts/setup.sh installs them: packages g++-aarch64-linux-gnu and qemu-user)" >&2
+    exit 1
 fi
 
 jobs=$(nproc)

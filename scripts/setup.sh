@@ -6,6 +6,18 @@ TALLIX_RUN_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools
     fonts-wine fonts-liberation
 )
+# What building the Debian packages and checking them needs.
+TALLIX_PACKAGING_PACKAGES=(
+    debhelper dpkg-dev devscripts lintian
+)
+# What the web edition needs: the compiler to WebAssembly, Node and a browser for its tests.
+TALLIX_WEB_PACKAGES=(
+    emscripten nodejs
+)
+# What the accessibility check needs: the AT-SPI bus and its Python client.
+TALLIX_ACCESSIBILITY_PACKAGES=(
+    at-spi2-core python3-pyatspi
+)
 # What the tests need besides.
 TALLIX_TEST_PACKAGES=(
     "${TALLIX_RUN_PACKAGES[@]}"
@@ -13,6 +25,9 @@ TALLIX_TEST_PACKAGES=(
     xvfb xauth x11-utils xdotool libx11-dev libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
     clang libclang-rt-14-dev
     g++-aarch64-linux-gnu qemu-user
+    "${TALLIX_PACKAGING_PACKAGES[@]}"
+    "${TALLIX_WEB_PACKAGES[@]}"
+    "${TALLIX_ACCESSIBILITY_PACKAGES[@]}"
 )
 
 tallix_install() {
