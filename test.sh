@@ -33,10 +33,10 @@ build_and_test_sanitized() {
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTALLIX_SANITIZE=ON \
         -DTALLIX_BENCHMARKS=OFF &&
         cmake --build build-asan -j "$jobs" &&
-    ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
-        LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0 \
-        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --test-dir build-asan --output-on-failure -j "$jobs"
+        ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
+            LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0 \
+            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+            ctest --test-dir build-asan --output-on-failure -j "$jobs"
 }
 
 check "build and test" build_and_test
