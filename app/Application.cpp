@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "points/errors.h"
+
 #include <QHelpEvent>
 #include <QIcon>
 #include <QPainter>
@@ -229,6 +231,8 @@ bool TallixApplication::notify(QObject *receiver, QEvent *event)
     // on waiting for input.
     try {
         return QApplication::notify(receiver, event);
+    } catch (const tallix::Error &error) {
+        showError(QString::fromStdString(error.message()));
     } catch (const std::exception &error) {
         showError(QString::fromStdString(error.what()));
     } catch (...) {

@@ -1,14 +1,15 @@
 #include "app/Unit1.h"
 
 #include "app/Application.h"
-#include "widgets/DateEd97.h"
 #include "app/Design.h"
 #include "app/DesignControls.h"
 #include "app/HelpWindow.h"
 #include "app/RatingRow.h"
 #include "app/about95.h"
 #include "points/dates.h"
+#include "points/design.h"
 #include "points/points.h"
+#include "widgets/DateEd97.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -22,9 +23,6 @@
 #include <QToolButton>
 
 namespace {
-
-// The date order of every date text once the window exists, whatever the locale says.
-constexpr auto FixedDatePattern = "mm/dd/yyyy";
 
 constexpr int ClientWidth = 434;
 constexpr int ClientHeight = 310;
@@ -50,11 +48,10 @@ QLineEdit *addEdit(const char *name, const QString &caption, const QString &hint
 
 // The designed dates in the fixed order, written with the user's separator ("05.01.2000"
 // where the separator is a full stop), so that they read back as the same dates.
-QString designedDate(std::uint16_t year, std::uint16_t month, std::uint16_t day)
+QString designedDate(const tallix::CivilDate &date)
 {
-    const tallix::ScopedDateSettings fixedOrder(
-        {FixedDatePattern, tallix::dateSettings().DateDelimiter});
-    return QString::fromStdString(tallix::FormatDateText(tallix::MakeDate(year, month, day)));
+    return QString::fromStdString(tallix::designedDateText(
+        date, tallix::designDateSettings(tallix::dateSettings().DateDelimiter)));
 }
 
 TDateEdit97 *addDateField(const char *name, const QString &caption, const QString &text,
@@ -205,10 +202,12 @@ void TForm1::buildInputs(QWidget *client)
 
     // Accessible names are the captions without their colons.
     const auto spoken = [](QString caption) { return caption.remove(QLatin1Char(':')); };
-    m_cycleEdit
-        = addDateField("CycleEdit", spoken(cycleCaption), designedDate(2000, 5, 1), client, 40);
-    m_tis = addDateField("TIS", spoken(serviceCaption), designedDate(1989, 2, 1), client, 80);
-    m_tig = addDateField("TIG", spoken(rankCaption), designedDate(1996, 12, 1), client, 120);
+    m_cycleEdit = addDateField("CycleEdit", spoken(cycleCaption),
+                               designedDate(tallix::kDefaultCycleDate), client, 40);
+    m_tis = addDateField("TIS", spoken(serviceCaption), designedDate(tallix::kDefaultServiceDate),
+                         client, 80);
+    m_tig = addDateField("TIG", spoken(rankCaption), designedDate(tallix::kDefaultRankDate), client,
+                         120);
     m_pg = addEdit("PG", tr("Current pay grade, E-"), QString(), client, 96, 160, 17);
     m_pg->setText(QStringLiteral("5"));
     m_msm = addEdit("MSM", tr("Number of MSM"), tr("5 Point Medals"), client, 96, 184, 17);
@@ -338,7 +337,7 @@ void TForm1::FormCreate()
 {
     // Dates read month, day, year from now on, with the separator of the user's locale as
     // read once at start; nothing reads the locale's format settings again.
-    tallix::dateSettings().DatePattern = FixedDatePattern;
+    tallix::dateSettings().DatePattern = tallix::kDesignDatePattern;
 }
 
 void TForm1::ComputeClick()

@@ -5,6 +5,7 @@
 // the engine's mix of extended operations on each implementation side by side.
 
 #include "points/dates.h"
+#include "points/design.h"
 #include "points/extended_software.h"
 #include "points/points.h"
 
@@ -20,6 +21,9 @@ namespace {
 
 using tallix::EprRating;
 using tallix::PointsInput;
+
+// The main window's settings with the default separator.
+const tallix::DateSettings kSettings = tallix::designDateSettings('/');
 
 const char *implementationName()
 {
@@ -50,20 +54,18 @@ PointsInput hostileNumbers()
 
 void ComputePointsWorkedExample(benchmark::State &state)
 {
-    const tallix::ScopedDateSettings settings({"mm/dd/yyyy", '/'});
     const PointsInput input = fifthWorkedExample();
     for (auto _ : state)
-        benchmark::DoNotOptimize(tallix::ComputePoints(input));
+        benchmark::DoNotOptimize(tallix::ComputePoints(input, kSettings));
     state.SetLabel(implementationName());
 }
 BENCHMARK(ComputePointsWorkedExample);
 
 void ComputePointsHostileNumbers(benchmark::State &state)
 {
-    const tallix::ScopedDateSettings settings({"mm/dd/yyyy", '/'});
     const PointsInput input = hostileNumbers();
     for (auto _ : state)
-        benchmark::DoNotOptimize(tallix::ComputePoints(input));
+        benchmark::DoNotOptimize(tallix::ComputePoints(input, kSettings));
     state.SetLabel(implementationName());
 }
 BENCHMARK(ComputePointsHostileNumbers);

@@ -2,6 +2,8 @@
 // the two conversions at its heart, ParseNumberText and FormatPoints.
 
 #include "points/dates.h"
+#include "points/design.h"
+#include "points/errors.h"
 #include "points/numbers.h"
 #include "points/points.h"
 #include "points/real48.h"
@@ -14,33 +16,25 @@ namespace {
 
 using namespace tallix;
 
-void mainWindowSettings()
-{
-    dateSettings() = DateSettings {"mm/dd/yyyy", '/'};
-}
+// The main window's settings with the default separator.
+const DateSettings kSettings = designDateSettings('/');
 
+// The window's defaults.
 PointsInput firstWorkedExample()
 {
-    PointsInput input;
-    input.CycleText = "05/01/2000";
-    input.ServiceText = "02/01/1989";
-    input.RankText = "12/01/1996";
-    input.GradeText = "5";
-    return input;
+    return defaultInput(kSettings);
 }
 
 void BM_ComputePoints_FirstExample(benchmark::State &state)
 {
-    mainWindowSettings();
     const PointsInput input = firstWorkedExample();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ComputePoints(input));
+        benchmark::DoNotOptimize(ComputePoints(input, kSettings));
 }
 BENCHMARK(BM_ComputePoints_FirstExample);
 
 void BM_ComputePoints_SecondExample(benchmark::State &state)
 {
-    mainWindowSettings();
     PointsInput input = firstWorkedExample();
     input.CycleText = "03/31/2001";
     input.ServiceText = "06/20/1985";
@@ -52,7 +46,7 @@ void BM_ComputePoints_SecondExample(benchmark::State &state)
     input.CutoffText = "299.75";
     input.Ratings = {EprRating(5), EprRating(5), EprRating(4), EprRating(5), EprRating(3)};
     for (auto _ : state)
-        benchmark::DoNotOptimize(ComputePoints(input));
+        benchmark::DoNotOptimize(ComputePoints(input, kSettings));
 }
 BENCHMARK(BM_ComputePoints_SecondExample);
 
@@ -60,14 +54,13 @@ BENCHMARK(BM_ComputePoints_SecondExample);
 // there.
 template<class Change> void runHostile(benchmark::State &state, Change change)
 {
-    mainWindowSettings();
     PointsInput input = firstWorkedExample();
     change(input);
     for (auto _ : state) {
         try {
-            benchmark::DoNotOptimize(ComputePoints(input));
-        } catch (const std::exception &error) {
-            benchmark::DoNotOptimize(error.what());
+            benchmark::DoNotOptimize(ComputePoints(input, kSettings));
+        } catch (const Error &error) {
+            benchmark::DoNotOptimize(error.message().data());
         }
     }
 }

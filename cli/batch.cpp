@@ -132,9 +132,10 @@ std::string processBatchLine(std::string_view line)
             out += *text;
         }
         return out;
+    } catch (const Error &error) {
+        return errorLine(error.message());
     } catch (const std::exception &error) {
-        // The engine's ConversionError and FloatError; any other failure is reported alike,
-        // so that one bad case never ends the run.
+        // Any other failure is reported alike, so that one bad case never ends the run.
         return errorLine(error.what());
     }
 }

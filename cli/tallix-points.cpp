@@ -4,6 +4,7 @@
 
 #include "cli/batch.h"
 #include "points/dates.h"
+#include "points/errors.h"
 #include "points/points.h"
 
 #include <array>
@@ -162,6 +163,9 @@ int runSingle(const tallix::PointsInput &input)
     tallix::PointsResult r;
     try {
         r = tallix::ComputePoints(input);
+    } catch (const tallix::Error &error) {
+        std::cerr << error.message() << '\n';
+        return kExitFailure;
     } catch (const std::exception &error) {
         std::cerr << error.what() << '\n';
         return kExitFailure;

@@ -1,10 +1,10 @@
 #include "points/dates.h"
 
+#include "points/bit_cast.h"
 #include "points/errors.h"
 #include "points/extended.h"
 #include "points/numbers.h"
 
-#include <bit>
 #include <cmath>
 #include <ctime>
 #include <optional>
@@ -19,21 +19,10 @@ namespace {
 constexpr std::int64_t kDaysBeforeDayZero = 693594;
 constexpr std::int64_t kMillisecondsPerDay = 86400000;
 
-constexpr bool isLeapYear(int year) noexcept
-{
-    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
-
-constexpr int monthLength(int year, int month) noexcept
-{
-    constexpr int lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && isLeapYear(year) ? 29 : lengths[month - 1];
-}
-
 constexpr bool isValidDate(int year, int month, int day) noexcept
 {
     return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1
-        && day <= monthLength(year, month);
+        && day <= DaysInMonth(year, month);
 }
 
 // Days from 1 January 0001 (day 1) to the given date; the date must be valid or at least have
@@ -42,7 +31,7 @@ constexpr std::int64_t dayCount(int year, int month, int day) noexcept
 {
     std::int64_t d = day;
     for (int m = 1; m < month; ++m)
-        d += monthLength(year, m);
+        d += DaysInMonth(year, m);
     const std::int64_t y = year - 1;
     return y * 365 + y / 4 - y / 100 + y / 400 + d;
 }
@@ -55,7 +44,7 @@ std::optional<std::int64_t> dayNumber(DateValue date)
 {
     // Whole values, the only ones this program makes, need no rounding: below 2^36 days their
     // milliseconds are exact, and the day comes straight from the bits of the double.
-    const auto bits = std::bit_cast<std::uint64_t>(date);
+    const auto bits = bit_cast<std::uint64_t>(date);
     const int exponent = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
     if ((bits << 1) == 0)
         return kDaysBeforeDayZero; // +0 or -0
@@ -166,9 +155,8 @@ private:
     std::size_t m_pos = 0;
 };
 
-std::optional<DateValue> parseDate(std::string_view text)
+std::optional<DateValue> parseDate(std::string_view text, const DateSettings &settings)
 {
-    const DateSettings &settings = dateSettings();
     const DateOrder order = dateOrder(settings.DatePattern);
     DateScanner scan(text, settings.DateDelimiter);
 
@@ -265,15 +253,24 @@ ScopedLocalClock::~ScopedLocalClock()
 
 DateValue ParseDateText(std::string_view text)
 {
-    if (const std::optional<DateValue> date = parseDate(text))
+    return ParseDateText(text, dateSettings());
+}
+
+DateValue ParseDateText(std::string_view text, const DateSettings &settings)
+{
+    if (const std::optional<DateValue> date = parseDate(text, settings))
         return *date;
     throw ConversionError(FormatConversionMessage("'%s' is not a valid date", text));
 }
 
 std::string FormatDateText(DateValue date)
 {
+    return FormatDateText(date, dateSettings());
+}
+
+std::string FormatDateText(DateValue date, const DateSettings &settings)
+{
     const CivilDate civil = SplitDate(date);
-    const DateSettings &settings = dateSettings();
     const std::string &pattern = settings.DatePattern;
     std::string out;
     for (std::size_t i = 0; i < pattern.size();) {
@@ -342,8 +339,8 @@ CivilDate SplitDate(DateValue date)
     n -= q1 * 365;
     const int year = static_cast<int>(q400 * 400 + q100 * 100 + q4 * 4 + q1 + 1);
     int month = 1;
-    while (n >= monthLength(year, month)) {
-        n -= monthLength(year, month);
+    while (n >= DaysInMonth(year, month)) {
+        n -= DaysInMonth(year, month);
         ++month;
     }
     return CivilDate {static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),

@@ -63,12 +63,31 @@ private:
     LocalClock m_saved;
 };
 
-// Reads a date text by DatePattern's order and DateDelimiter ('05/01/2000', '5/1', '5/1/00').
-// Throws ConversionError "'%s' is not a valid date".
-DateValue ParseDateText(std::string_view text);
+// A year divides by 4 and either not by 100 or by 400 (Gregorian, carried back before 1582).
+constexpr bool IsLeapYear(int year) noexcept
+{
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
 
-// Writes a date by DatePattern ("mm/dd/yyyy": '05/01/2000'). Never fails.
+// The days of a month, 1 to 12, in a year: 31, 28 (29 in a leap year), 31, 30, ...; 0 for a
+// month outside 1 to 12.
+constexpr int DaysInMonth(int year, int month) noexcept
+{
+    constexpr int kLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12)
+        return 0;
+    return month == 2 && IsLeapYear(year) ? 29 : kLengths[month - 1];
+}
+
+// Reads a date text by the pattern's order and the delimiter ('05/01/2000', '5/1', '5/1/00').
+// Throws ConversionError "'%s' is not a valid date". The first form reads dateSettings().
+DateValue ParseDateText(std::string_view text);
+DateValue ParseDateText(std::string_view text, const DateSettings &settings);
+
+// Writes a date by the pattern ("mm/dd/yyyy": '05/01/2000'). Never fails. The first form
+// reads dateSettings().
 std::string FormatDateText(DateValue date);
+std::string FormatDateText(DateValue date, const DateSettings &settings);
 
 // Throws ConversionError "Invalid argument to date encode" outside 1/1/1 to 12/31/9999.
 DateValue MakeDate(std::uint16_t year, std::uint16_t month, std::uint16_t day);

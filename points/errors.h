@@ -1,44 +1,73 @@
 #pragma once
 // The errors of the engine. Every one carries the message that the user is shown.
 
-#include <stdexcept>
+#include <exception>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace tallix {
 
-// A failed integer or date conversion; the message already holds the offending text.
-class ConversionError : public std::runtime_error
+// Base of the engine's errors. The message is held whole, NUL bytes included: message() gives
+// all of it, what() the same characters for the standard interface (read as a C string, that
+// one ends at the first NUL). Shown and written messages use message().
+class Error : public std::exception
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit Error(std::string message)
+        : m_message(std::make_shared<const std::string>(std::move(message)))
+    {
+    }
+    const std::string &message() const noexcept { return *m_message; }
+    const char *what() const noexcept override { return m_message->c_str(); }
+
+private:
+    // Shared, so that copying an error, as throwing may, never allocates or throws.
+    std::shared_ptr<const std::string> m_message;
+};
+
+// A failed integer or date conversion; the message already holds the offending text.
+class ConversionError : public Error
+{
+public:
+    using Error::Error;
 };
 
 // Base of the extended-precision arithmetic errors.
-class FloatError : public std::runtime_error
+class FloatError : public Error
 {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // A value too large to store as a Real48, or an extended-precision overflow.
 class FloatOverflowError : public FloatError
 {
 public:
-    FloatOverflowError() : FloatError("Floating point overflow") { }
+    FloatOverflowError()
+        : FloatError("Floating point overflow")
+    {
+    }
 };
 
 // A finite non-zero value divided by zero.
 class FloatZeroDivideError : public FloatError
 {
 public:
-    FloatZeroDivideError() : FloatError("Floating point division by zero") { }
+    FloatZeroDivideError()
+        : FloatError("Floating point division by zero")
+    {
+    }
 };
 
 // An operation without a meaningful result (0/0, infinity minus infinity, a NaN operand...).
 class FloatInvalidOpError : public FloatError
 {
 public:
-    FloatInvalidOpError() : FloatError("Invalid floating point operation") { }
+    FloatInvalidOpError()
+        : FloatError("Invalid floating point operation")
+    {
+    }
 };
 
 } // namespace tallix

@@ -3,13 +3,13 @@
 // The contract of every operation is the one written in extended.h; this class is chosen
 // there on x86-64 and serves as the reference that SoftwareExtended is tested against.
 
+#include "points/bit_cast.h"
 #include "points/errors.h"
 #include "points/extended_format.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #if LDBL_MANT_DIG != 64 || LDBL_MAX_EXP != 16384
 #error                                                                                             \
@@ -26,25 +26,13 @@ public:
     static HardwareExtended fromBits(std::uint16_t signAndExponent,
                                      std::uint64_t significand) noexcept
     {
-        unsigned char raw[sizeof(long double)] = {};
-        std::memcpy(raw, &significand, 8);
-        std::memcpy(raw + 8, &signAndExponent, 2);
-        HardwareExtended e;
-        std::memcpy(&e.m_value, raw, sizeof raw);
-        return e;
+        return HardwareExtended(bit_cast<long double>(Layout {significand, signAndExponent, {}}));
     }
     std::uint16_t signAndExponent() const noexcept
     {
-        std::uint16_t word;
-        std::memcpy(&word, reinterpret_cast<const unsigned char *>(&m_value) + 8, 2);
-        return word;
+        return bit_cast<Layout>(m_value).signAndExponent;
     }
-    std::uint64_t significand() const noexcept
-    {
-        std::uint64_t bits;
-        std::memcpy(&bits, &m_value, 8);
-        return bits;
-    }
+    std::uint64_t significand() const noexcept { return bit_cast<Layout>(m_value).significand; }
     bool signBit() const noexcept { return (signAndExponent() & kSignBit) != 0; }
     bool identical(HardwareExtended other) const noexcept
     {
@@ -148,6 +136,16 @@ public:
     int exponent2() const noexcept { return std::ilogb(m_value); }
 
 private:
+    // The 80 bits as they lie in a long double, little-endian, with the padding up to its
+    // size (bytes, since their value is unspecified).
+    struct Layout
+    {
+        std::uint64_t significand;
+        std::uint16_t signAndExponent;
+        unsigned char padding[sizeof(long double) - 10];
+    };
+    static_assert(sizeof(Layout) == sizeof(long double));
+
     constexpr explicit HardwareExtended(long double v) noexcept
         : m_value(v)
     {

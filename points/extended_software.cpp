@@ -1,10 +1,10 @@
 #include "points/extended_software.h"
 
+#include "points/bit_cast.h"
 #include "points/errors.h"
 
 #include <bit>
 #include <climits>
-#include <cstring>
 
 #if !defined(__SIZEOF_INT128__)
 #error "the software extended type needs unsigned __int128 (a 64-bit target of GCC or Clang)"
@@ -165,8 +165,7 @@ SoftwareExtended SoftwareExtended::fromInt(std::int64_t n) noexcept
 
 SoftwareExtended SoftwareExtended::fromDouble(double d) noexcept
 {
-    std::uint64_t bits;
-    std::memcpy(&bits, &d, sizeof bits);
+    const auto bits = bit_cast<std::uint64_t>(d);
     const bool negative = (bits >> 63) != 0;
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & 0x000FFFFFFFFFFFFFull;
@@ -354,9 +353,7 @@ double SoftwareExtended::toDouble() const
             bits = sign | roundShift(p.significand, 11 + (-1022 - exponent));
         }
     }
-    double d;
-    std::memcpy(&d, &bits, sizeof d);
-    return d;
+    return bit_cast<double>(bits);
 }
 
 int SoftwareExtended::exponent2() const noexcept

@@ -55,9 +55,9 @@ struct DateParts
     std::int64_t Day;
 };
 
-DateParts readDate(const std::string &text)
+DateParts readDate(const std::string &text, const DateSettings &settings)
 {
-    const CivilDate date = SplitDate(ParseDateText(text));
+    const CivilDate date = SplitDate(ParseDateText(text, settings));
     return DateParts {date.Year, date.Month, date.Day};
 }
 
@@ -77,6 +77,11 @@ Extended countMonths(const DateParts &from, const DateParts &cycle, const char *
 } // namespace
 
 PointsResult ComputePoints(const PointsInput &input)
+{
+    return ComputePoints(input, dateSettings());
+}
+
+PointsResult ComputePoints(const PointsInput &input, const DateSettings &settings)
 {
     for (const EprRating rating : input.Ratings) {
         if (rating > 5)
@@ -117,31 +122,17 @@ PointsResult ComputePoints(const PointsInput &input)
     cutoff = ParseNumberText(input.CutoffText);
 
     // 5. Cycle date: its year and month only.
-    const DateParts cycle = readDate(input.CycleText);
+    const DateParts cycle = readDate(input.CycleText, settings);
 
-    // 6. Days in the cycle month; February has 28 in every year.
-    int daysInCycleMonth = 30;
-    switch (cycle.Month) {
-    case 2:
-        daysInCycleMonth = 28;
-        break;
-    case 1:
-    case 3:
-    case 5:
-    case 7:
-    case 8:
-    case 10:
-    case 12:
-        daysInCycleMonth = 31;
-        break;
-    default:
-        break;
-    }
+    // 6. Days in the cycle month; February counts 28 in every year, leap years too.
+    const int daysInCycleMonth = cycle.Month == 2
+        ? 28
+        : DaysInMonth(static_cast<int>(cycle.Year), static_cast<int>(cycle.Month));
 
     // 7. Date of service.
-    const DateParts service = readDate(input.ServiceText);
+    const DateParts service = readDate(input.ServiceText, settings);
     // 8. Date of rank.
-    const DateParts rank = readDate(input.RankText);
+    const DateParts rank = readDate(input.RankText, settings);
 
     // 9. TIS months.
     Stored tisMonths;

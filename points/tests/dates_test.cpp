@@ -72,6 +72,7 @@ const test::BadText kBadRows[] = {
     {"a leap day with the clock's year", "2/29"},
     {"a million digits", std::string(1000000, '1')},
     {"a million blanks", std::string(1000000, ' ')},
+    {"a NUL inside: the message holds the whole text", std::string("5/1\0/2000", 9)},
 };
 
 TEST_F(Dates, badTextsThrowWithTheTextInTheMessage)
@@ -330,6 +331,59 @@ TEST(DateSettings, theGuardRestoresTheEarlierSettings)
     }
     EXPECT_EQ(dateSettings().DatePattern, before.DatePattern);
     EXPECT_EQ(dateSettings().DateDelimiter, before.DateDelimiter);
+}
+
+TEST(DateSettings, theExplicitSettingsAloneDecide)
+{
+    // The process-wide settings say year first with a dash; the explicit ones are used.
+    ScopedDateSettings global(DateSettings {"yyyy-mm-dd", '-'});
+    const DateSettings dots {"mm/dd/yyyy", '.'};
+    EXPECT_EQ(ParseDateText("05.01.2000", dots), 36647);
+    EXPECT_EQ(test::errorOf([&] { ParseDateText("2000-05-01", dots); }),
+              "ConversionError: '2000-05-01' is not a valid date");
+    EXPECT_EQ(FormatDateText(36647, dots), "05.01.2000");
+    EXPECT_EQ(FormatDateText(36647, DateSettings {"d/m/yy", '/'}), "1/5/00");
+    // The forms without settings read the process-wide ones.
+    EXPECT_EQ(ParseDateText("2000-05-01"), 36647);
+    EXPECT_EQ(FormatDateText(36647), "2000-05-01");
+}
+
+struct MonthRow
+{
+    int year;
+    int month;
+    int days;
+};
+
+const MonthRow kMonthRows[] = {
+    {2023, 1, 31}, {2023, 2, 28}, {2023, 3, 31}, {2023, 4, 30},  {2023, 5, 31},  {2023, 6, 30},
+    {2023, 7, 31}, {2023, 8, 31}, {2023, 9, 30}, {2023, 10, 31}, {2023, 11, 30}, {2023, 12, 31},
+    {2024, 2, 29}, {2000, 2, 29}, {1900, 2, 28}, {1600, 2, 29},  {1700, 2, 28},  {4, 2, 29},
+    {1, 2, 28},    {9996, 2, 29}, {2024, 0, 0},  {2024, 13, 0},  {2024, -1, 0},
+};
+
+TEST(DaysInMonth, table)
+{
+    for (const MonthRow &row : kMonthRows) {
+        SCOPED_TRACE(std::to_string(row.year) + "-" + std::to_string(row.month));
+        EXPECT_EQ(DaysInMonth(row.year, row.month), row.days);
+        if (row.month == 2) {
+            EXPECT_EQ(IsLeapYear(row.year), row.days == 29);
+        }
+    }
+}
+
+TEST(DaysInMonth, fourHundredYearsHold146097Days)
+{
+    int days = 0;
+    int leapYears = 0;
+    for (int year = 2001; year <= 2400; ++year) {
+        leapYears += IsLeapYear(year);
+        for (int month = 1; month <= 12; ++month)
+            days += DaysInMonth(year, month);
+    }
+    EXPECT_EQ(days, 146097);
+    EXPECT_EQ(leapYears, 97);
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 
 #include "points/extended.h"
 #include "points/extended_host.h"
-#include "points/tests/extended_operands.h"
 #include "points/extended_software.h"
+#include "points/tests/extended_operands.h"
 
 #if defined(__x86_64__)
 #include "points/extended_hardware.h"
@@ -217,7 +217,7 @@ template<class Error, class Operation> void expectError(Operation operation, con
         operation();
         ADD_FAILURE() << "no error, expected: " << message;
     } catch (const Error &e) {
-        EXPECT_STREQ(e.what(), message);
+        EXPECT_EQ(e.message(), message);
     }
 }
 

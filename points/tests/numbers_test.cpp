@@ -1,9 +1,9 @@
 #include "points/tests/test_support.h"
 
 #include "points/errors.h"
-#include "points/tests/exact_powers.h"
 #include "points/numbers.h"
 #include "points/real48.h"
+#include "points/tests/exact_powers.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -411,6 +411,7 @@ const test::BadText kBadIntegerRows[] = {
     {"not a hexadecimal digit", "$1G"},
     {"letters", "abc"},
     {"a hundred digits", std::string(100, '9')},
+    {"a NUL inside: the message holds the whole text", std::string("5\0E", 3)},
 };
 
 TEST(ParseIntegerText, badTextsThrowWithTheTextInTheMessage)

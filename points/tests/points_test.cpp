@@ -1,6 +1,7 @@
 #include "points/tests/test_support.h"
 
 #include "points/dates.h"
+#include "points/design.h"
 #include "points/errors.h"
 #include "points/numbers.h"
 #include "points/points.h"
@@ -9,6 +10,8 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <tuple>
 
 namespace tallix {
 namespace {
@@ -24,21 +27,12 @@ std::array<EprRating, 10> ratings(const std::string &digits)
     return result;
 }
 
-// The window's defaults.
+// The window's defaults with its settings.
+const DateSettings kWindowSettings = designDateSettings('/');
+
 PointsInput defaults()
 {
-    PointsInput input;
-    input.CycleText = "05/01/2000";
-    input.ServiceText = "02/01/1989";
-    input.RankText = "12/01/1996";
-    input.GradeText = "5";
-    return input;
-}
-
-std::array<std::string, 7> textsOf(const PointsResult &r)
-{
-    return {r.EprText,   r.DecText,          r.TisText,          r.TigText,
-            r.TotalText, r.PointsNeededText, r.NeededPerTestText};
+    return defaultInput(kWindowSettings);
 }
 
 struct Case
@@ -77,7 +71,7 @@ const char *const any = nullptr;
 
 const Case kWorkedExamples[] = {
     {"the window's defaults",
-     example("05/01/2000", "02/01/1989", "12/01/1996", "5", "", "", "", "", ""),
+     defaults(),
      {"0.00", "0.00", "22.67", "20.50", "43.17", "-43.17", "-21.58"}},
     {"five rated rows, medals and a cutoff",
      example("03/31/2001", "06/20/1985", "09/15/1998", "6", "1", "2", "3", "299.75", "55453"),
@@ -209,7 +203,8 @@ const Case kEdgeCases[] = {
 void checkCase(const Case &row)
 {
     SCOPED_TRACE(row.label);
-    const std::array<std::string, 7> texts = textsOf(ComputePoints(row.input));
+    const PointsResult result = ComputePoints(row.input);
+    const std::array<std::string_view, 7> texts = Texts(result);
     const char *const names[7] = {"EPR", "Dec", "TIS", "TIG", "Total", "Needed", "PerTest"};
     for (std::size_t i = 0; i < 7; ++i) {
         if (row.texts[i] != nullptr) {
@@ -253,7 +248,9 @@ TEST_F(Points, theDayOfTheCycleDateHasNoEffect)
     PointsInput last = first;
     first.CycleText = "03/01/2001";
     last.CycleText = "03/31/2001";
-    EXPECT_EQ(textsOf(ComputePoints(first)), textsOf(ComputePoints(last)));
+    const PointsResult firstResult = ComputePoints(first);
+    const PointsResult lastResult = ComputePoints(last);
+    EXPECT_EQ(Texts(firstResult), Texts(lastResult));
 }
 
 // The literal count: forward one month at a time until the cycle's month.
@@ -375,6 +372,39 @@ TEST_F(Points, errorsAndTheirOrder)
         SCOPED_TRACE(row.label);
         EXPECT_EQ(test::errorOf([&] { ComputePoints(row.input); }), row.error);
     }
+}
+
+TEST(Design, theDefaultsAreTheWindowsDatesAndGrade)
+{
+    for (const auto &[delimiter, cycle, service, rank] :
+         {std::tuple {'/', "05/01/2000", "02/01/1989", "12/01/1996"},
+          std::tuple {'.', "05.01.2000", "02.01.1989", "12.01.1996"}}) {
+        SCOPED_TRACE(std::string("delimiter ") + delimiter);
+        const DateSettings settings = designDateSettings(delimiter);
+        EXPECT_EQ(settings.DatePattern, "mm/dd/yyyy");
+        const PointsInput input = defaultInput(settings);
+        EXPECT_EQ(input.CycleText, cycle);
+        EXPECT_EQ(input.ServiceText, service);
+        EXPECT_EQ(input.RankText, rank);
+        EXPECT_EQ(input.GradeText, "5");
+        for (const std::string *text :
+             {&input.MsmText, &input.CmText, &input.AmText, &input.CutoffText})
+            EXPECT_EQ(*text, "");
+        EXPECT_EQ(input.Ratings, (std::array<EprRating, 10> {}));
+    }
+}
+
+TEST(Design, theExplicitSettingsAloneDecide)
+{
+    // The process-wide settings would reject these dates; the explicit ones read them.
+    ScopedDateSettings global(DateSettings {"yyyy-mm-dd", '-'});
+    const DateSettings dots = designDateSettings('.');
+    const PointsResult result = ComputePoints(defaultInput(dots), dots);
+    EXPECT_EQ(Texts(result),
+              (std::array<std::string_view, 7> {"0.00", "0.00", "22.67", "20.50", "43.17", "-43.17",
+                                                "-21.58"}));
+    EXPECT_EQ(test::errorOf([&] { ComputePoints(defaultInput(dots)); }),
+              "ConversionError: '05.01.2000' is not a valid date");
 }
 
 TEST_F(Points, aRatingAboveFiveIsTheCallersFault)

@@ -87,18 +87,18 @@ inline ::testing::AssertionResult identical(Extended expected, Extended actual)
         << "expected " << describe(expected) << "\n  actual " << describe(actual);
 }
 
-// The type and message of what f throws: "ConversionError: ...", "FloatOverflowError: ...",
-// "FloatError: ..." or "no error".
+// The type and whole message of what f throws: "ConversionError: ...",
+// "FloatOverflowError: ...", "FloatError: ..." or "no error".
 template<class F> std::string errorOf(F &&f)
 {
     try {
         f();
     } catch (const ConversionError &error) {
-        return std::string("ConversionError: ") + error.what();
+        return "ConversionError: " + error.message();
     } catch (const FloatOverflowError &error) {
-        return std::string("FloatOverflowError: ") + error.what();
+        return "FloatOverflowError: " + error.message();
     } catch (const FloatError &error) {
-        return std::string("FloatError: ") + error.what();
+        return "FloatError: " + error.message();
     }
     return "no error";
 }

@@ -1,0 +1,57 @@
+#pragma once
+// The main window's design, for everything that shows or reproduces it: the fixed date
+// pattern, the default inputs and the order of the seven result texts.
+
+#include "points/dates.h"
+#include "points/points.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace tallix {
+
+// The pattern of every date text once the main window exists, whatever the locale says.
+inline constexpr char kDesignDatePattern[] = "mm/dd/yyyy";
+
+// The settings of the main window: its fixed pattern with the given separator.
+inline DateSettings designDateSettings(char delimiter)
+{
+    return DateSettings {kDesignDatePattern, delimiter};
+}
+
+// The window's default dates and grade; the medal counts and the cutoff are empty and no
+// report is rated.
+inline constexpr CivilDate kDefaultCycleDate {2000, 5, 1};
+inline constexpr CivilDate kDefaultServiceDate {1989, 2, 1};
+inline constexpr CivilDate kDefaultRankDate {1996, 12, 1};
+inline constexpr char kDefaultGradeText[] = "5";
+
+// A designed date written under the settings given ('05/01/2000', or '05.01.2000' with a full
+// stop as separator), so that it reads back as the same date.
+inline std::string designedDateText(const CivilDate &date, const DateSettings &settings)
+{
+    return FormatDateText(MakeDate(date.Year, date.Month, date.Day), settings);
+}
+
+// The window's default inputs, the dates written under the settings given.
+inline PointsInput defaultInput(const DateSettings &settings)
+{
+    PointsInput input;
+    input.CycleText = designedDateText(kDefaultCycleDate, settings);
+    input.ServiceText = designedDateText(kDefaultServiceDate, settings);
+    input.RankText = designedDateText(kDefaultRankDate, settings);
+    input.GradeText = kDefaultGradeText;
+    return input;
+}
+
+// The seven result texts in the window's order: EPR, Dec, TIS, TIG, Total, Points needed,
+// Needed per test. They view the result, which must outlive them.
+inline std::array<std::string_view, 7> Texts(const PointsResult &result)
+{
+    return {result.EprText,   result.DecText,          result.TisText,          result.TigText,
+            result.TotalText, result.PointsNeededText, result.NeededPerTestText};
+}
+std::array<std::string_view, 7> Texts(const PointsResult &&) = delete;
+
+} // namespace tallix
