@@ -2,6 +2,8 @@
 
 #include "points/errors.h"
 
+#include <algorithm>
+
 namespace tallix {
 
 namespace {
@@ -133,13 +135,51 @@ constexpr std::int64_t kExponentCap = 100'000'000'000'000'000; // 10^17
 // 10^18, the first value of 19 digits, as an integer and as the boundary of step 4.
 constexpr std::int64_t kTenToThe18 = 1'000'000'000'000'000'000;
 
-// Characters of a UTF-8 text, counted up to limit + 1 at most (so that a huge text costs no
-// more than a long message): every byte that does not continue a sequence starts one.
-std::size_t codePoints(std::string_view text, std::size_t limit) noexcept
+// The length in bytes of the well-formed UTF-8 sequence at the start of text (one code point,
+// U+0000 to U+10FFFF, shortest form, no surrogate), or 0 when none starts there.
+std::size_t sequenceLength(std::string_view text) noexcept
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    // The allowed range of the second byte depends on the lead byte; every later one is a
+    // continuation byte, 80 to BF.
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80; // E0 80..9F would be overlong
+        high = lead == 0xED ? 0x9F : 0xBF; // ED A0..BF would be a surrogate
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80; // F0 80..8F would be overlong
+        high = lead == 0xF4 ? 0x8F : 0xBF; // F4 90..BF would lie beyond U+10FFFF
+    } else {
+        return 0; // a continuation byte, C0, C1 or F5 to FF
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+// The characters of a text, counted up to limit + 1 at most (so that a huge text costs no
+// more than a long message): each well-formed UTF-8 sequence is one character, and so is each
+// byte that belongs to none.
+std::size_t characterCount(std::string_view text, std::size_t limit) noexcept
 {
     std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size() && count <= limit; ++i)
-        count += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    while (!text.empty() && count <= limit) {
+        text.remove_prefix(std::max<std::size_t>(sequenceLength(text), 1));
+        ++count;
+    }
     return count;
 }
 
@@ -435,9 +475,10 @@ std::string FormatConversionMessage(std::string_view pattern, std::string_view t
     if (at == std::string_view::npos)
         return std::string(pattern);
     // Counted before building, so that a huge text is never copied into a message.
-    const std::size_t patternLength = codePoints(pattern, pattern.size()) - 2; // without %s
+    const std::size_t patternLength = characterCount(pattern, pattern.size()) - 2; // without %s
     if (patternLength > kMaxMessageLength
-        || codePoints(text, kMaxMessageLength - patternLength) > kMaxMessageLength - patternLength)
+        || characterCount(text, kMaxMessageLength - patternLength)
+            > kMaxMessageLength - patternLength)
         return "Format result longer than 4096 characters";
     std::string message;
     message.reserve(pattern.size() - 2 + text.size());

@@ -35,6 +35,10 @@ std::string FormatIntegerText(std::int32_t n);
 
 // The ConversionError message built from a pattern with one %s and the whole text; a
 // message longer than 4096 characters becomes "Format result longer than 4096 characters".
+// The text is counted as UTF-8: each well-formed sequence (one code point, shortest form, no
+// surrogate) is one character, and each byte outside such a sequence counts as one character
+// too, so that 5,000 stray bytes are 5,000 characters ('\xE2\x82' without its third byte is
+// two).
 std::string FormatConversionMessage(std::string_view pattern, std::string_view text);
 
 } // namespace tallix

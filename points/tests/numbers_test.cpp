@@ -446,6 +446,59 @@ TEST(FormatConversionMessage, countsCharactersNotBytes)
     EXPECT_EQ(FormatConversionMessage(pattern, ""), "'' is not a valid date");
 }
 
+struct CountRow
+{
+    const char *label;
+    std::string piece;
+    std::size_t characters; // what the 4096-character rule counts for the piece
+};
+
+const CountRow kCountRows[] = {
+    {"ASCII", "a", 1},
+    {"a two-byte sequence", "\xC3\xA9", 1},
+    {"a three-byte sequence", "\xE2\x82\xAC", 1},
+    {"a four-byte sequence", "\xF0\x9F\x98\x80", 1},
+    {"the last code point", "\xF4\x8F\xBF\xBF", 1},
+    {"a stray continuation byte", "\x80", 1},
+    {"4074 stray continuation bytes", std::string(4074, '\xBF'), 4074},
+    {"5000 stray continuation bytes", std::string(5000, '\x80'), 5000},
+    {"a lead byte alone", "\xC3", 1},
+    {"a lead byte before ASCII",
+     "\xC3"
+     "a",
+     2},
+    {"a three-byte sequence without its last byte", "\xE2\x82", 2},
+    {"a four-byte sequence without its last byte", "\xF0\x9F\x98", 3},
+    {"two continuation bytes after a complete sequence", "\xC3\xA9\xA9\xA9", 3},
+    {"an overlong slash", "\xC0\xAF", 2},
+    {"an overlong three-byte form", "\xE0\x80\xAF", 3},
+    {"an overlong four-byte form", "\xF0\x80\x80\xAF", 4},
+    {"a surrogate", "\xED\xA0\x80", 3},
+    {"beyond U+10FFFF", "\xF4\x90\x80\x80", 4},
+    {"a lead byte F5", "\xF5\x80\x80\x80", 4},
+    {"the byte FF", "\xFF", 1},
+    {"a NUL", std::string(1, '\0'), 1},
+};
+
+// The piece padded with 'x' to 4074 characters gives the whole message, 4096 characters; one
+// more 'x' is one too many.
+TEST(FormatConversionMessage, countsEachByteOutsideAWellFormedSequenceAsOneCharacter)
+{
+    const std::string pattern = "'%s' is not a valid date"; // 22 characters besides %s
+    const std::string tooLong = "Format result longer than 4096 characters";
+    for (const CountRow &row : kCountRows) {
+        SCOPED_TRACE(row.label);
+        if (row.characters > 4074) {
+            EXPECT_EQ(FormatConversionMessage(pattern, row.piece), tooLong);
+            continue;
+        }
+        const std::string fits = std::string(4074 - row.characters, 'x') + row.piece;
+        EXPECT_EQ(FormatConversionMessage(pattern, fits), "'" + fits + "' is not a valid date");
+        EXPECT_EQ(FormatConversionMessage(pattern, "x" + fits), tooLong);
+        EXPECT_EQ(FormatConversionMessage(pattern, fits + "x"), tooLong);
+    }
+}
+
 TEST(FormatIntegerText, table)
 {
     EXPECT_EQ(FormatIntegerText(0), "0");
