@@ -35,16 +35,16 @@ BENCHMARK(BM_ComputePoints_FirstExample);
 
 void BM_ComputePoints_SecondExample(benchmark::State &state)
 {
-    PointsInput input = firstWorkedExample();
-    input.CycleText = "03/31/2001";
-    input.ServiceText = "06/20/1985";
-    input.RankText = "09/15/1998";
-    input.GradeText = "6";
-    input.MsmText = "1";
-    input.CmText = "2";
-    input.AmText = "3";
-    input.CutoffText = "299.75";
-    input.Ratings = {EprRating(5), EprRating(5), EprRating(4), EprRating(5), EprRating(3)};
+    const PointsInput input {
+        "03/31/2001",
+        "06/20/1985",
+        "09/15/1998",
+        "6",
+        "1",
+        "2",
+        "3",
+        "299.75",
+        {EprRating(5), EprRating(5), EprRating(4), EprRating(5), EprRating(3)}};
     for (auto _ : state)
         benchmark::DoNotOptimize(ComputePoints(input, kSettings));
 }
@@ -85,7 +85,7 @@ BENCHMARK(BM_ComputePoints_TenThousandDigitCutoff);
 
 void BM_ComputePoints_HundredDigitExponent(benchmark::State &state)
 {
-    runHostile(state, [](PointsInput &i) { i.CutoffText = "1e-" + std::string(100, '9'); });
+    runHostile(state, [](PointsInput &i) { i.CutoffText = std::string("1e-").append(100, '9'); });
 }
 BENCHMARK(BM_ComputePoints_HundredDigitExponent);
 

@@ -37,12 +37,16 @@ inline std::string designedDateText(const CivilDate &date, const DateSettings &s
 // The window's default inputs, the dates written under the settings given.
 inline PointsInput defaultInput(const DateSettings &settings)
 {
-    PointsInput input;
-    input.CycleText = designedDateText(kDefaultCycleDate, settings);
-    input.ServiceText = designedDateText(kDefaultServiceDate, settings);
-    input.RankText = designedDateText(kDefaultRankDate, settings);
-    input.GradeText = kDefaultGradeText;
-    return input;
+    // Built whole: assigning the texts one by one trips a false -Wrestrict of GCC 12 at -O3.
+    return PointsInput {designedDateText(kDefaultCycleDate, settings),
+                        designedDateText(kDefaultServiceDate, settings),
+                        designedDateText(kDefaultRankDate, settings),
+                        kDefaultGradeText,
+                        {},
+                        {},
+                        {},
+                        {},
+                        {}};
 }
 
 // The seven result texts in the window's order: EPR, Dec, TIS, TIG, Total, Points needed,
