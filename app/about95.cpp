@@ -36,8 +36,6 @@ TUrlLabel *addLink(const char *name, const QString &caption, const char *url, QW
     QPalette blue = link->palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
     link->setPalette(blue);
-    link->setAccessibleName(caption);
-    link->setAccessibleDescription(link->URL());
     placeAutoSized(link, 8, top);
     return link;
 }

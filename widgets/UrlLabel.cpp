@@ -2,15 +2,20 @@
 
 #include "widgets/Pictures.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QUrl>
 
 namespace {
@@ -32,11 +37,69 @@ QString trimmedLink(const QString &text)
 
 } // namespace
 
+// What assistive technology sees of a link label: a link, named by its caption, whose
+// description is the link it opens, with the actions of a click and of the menu.
+class UrlLabelAccessible : public QAccessibleWidget
+{
+public:
+    explicit UrlLabelAccessible(TUrlLabel *label)
+        : QAccessibleWidget(label, QAccessible::Link)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString own = QAccessibleWidget::text(t);
+        if (!own.isEmpty())
+            return own;
+        if (t == QAccessible::Name)
+            return label()->text();
+        if (t == QAccessible::Description)
+            return label()->link();
+        return own;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.linked = true;
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList {pressAction(), showMenuAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction())
+            label()->click();
+        else if (actionName == showMenuAction())
+            label()->showPopupMenu(label()->mapToGlobal(label()->rect().bottomLeft()));
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+
+    static QAccessibleInterface *create(const QString &className, QObject *object)
+    {
+        if (className == QLatin1String(TUrlLabel::staticMetaObject.className()))
+            return new UrlLabelAccessible(static_cast<TUrlLabel *>(object));
+        return nullptr;
+    }
+
+private:
+    TUrlLabel *label() const { return static_cast<TUrlLabel *>(widget()); }
+};
+
 TUrlLabel::TUrlLabel(QWidget *parent)
     : QLabel(parent)
     , m_activeColor(128, 0, 128)
 {
     Pictures::initResources();
+    static const bool accessible = (QAccessible::installFactory(&UrlLabelAccessible::create), true);
+    Q_UNUSED(accessible);
+    setFocusPolicy(Qt::StrongFocus);
     setCursor(
         QCursor(QPixmap(QString::fromLatin1(HandCursorPicture)), HandHotSpot.x(), HandHotSpot.y()));
 
@@ -99,8 +162,48 @@ void TUrlLabel::mouseReleaseEvent(QMouseEvent *event)
 
 void TUrlLabel::contextMenuEvent(QContextMenuEvent *event)
 {
-    m_popup->popup(event->globalPos());
+    // From the keyboard the menu opens at the label, wherever the pointer is.
+    showPopupMenu(event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(rect().bottomLeft())
+                                                                 : event->globalPos());
     event->accept();
+}
+
+void TUrlLabel::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier
+        && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        if (!event->isAutoRepeat())
+            click();
+        event->accept();
+        return;
+    }
+    // The menu key arrives as a context-menu event of its own; Shift+F10 does not.
+    if (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+        showPopupMenu(mapToGlobal(rect().bottomLeft()));
+        event->accept();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void TUrlLabel::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The focus shows as the dotted frame around the caption that every focused control has.
+    QPainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.backgroundColor = palette().color(QPalette::Window);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+}
+
+void TUrlLabel::showPopupMenu(QPoint globalPos)
+{
+    m_popup->popup(globalPos);
 }
 
 QColor TUrlLabel::textColor() const

@@ -2,6 +2,10 @@
 // A text label that acts as a hyperlink: blue and underlined when new, a pointing-hand cursor,
 // the active colour while the left button is held on it, opens its link on click and offers a
 // popup menu whose single item "Copy" puts the caption on the clipboard.
+//
+// It is a tab stop as well, so that the keyboard reaches what the mouse does: Enter or Space
+// opens the link, the menu key or Shift+F10 opens the menu. Assistive technology sees a link
+// named by the caption, with the link's target as its description.
 
 #include <QColor>
 #include <QLabel>
@@ -47,11 +51,16 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
     // Fires clicked() and then opens the link, if it is not blank.
     virtual void click();
 
 private:
+    friend class UrlLabelAccessible;
+
+    void showPopupMenu(QPoint globalPos);
     QColor textColor() const;
     void setTextColor(QColor color);
 

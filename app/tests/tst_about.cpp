@@ -7,6 +7,7 @@
 #include "widgets/UrlLabel.h"
 #include "app/about95.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
@@ -261,6 +262,29 @@ private slots:
         QCOMPARE(link->cursor().hotSpot(), TUrlLabel::HandHotSpot);
         QTest::mouseClick(link, Qt::LeftButton);
         QCOMPARE(opened, QList<QUrl> {QUrl(target)});
+    }
+
+    void tabReachesBothLinksAndEnterOpensTheFocusedOne()
+    {
+        showBox();
+        QVERIFY(QTest::qWaitForWindowActive(m_about.get()));
+        auto *home = m_about->findChild<TUrlLabel *>(QStringLiteral("UrlLabel1"));
+        auto *mail = m_about->findChild<TUrlLabel *>(QStringLiteral("UrlLabel2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), home);
+        QTest::keyClick(home, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), mail);
+        // Enter opens the focused link instead of pressing the box's default button.
+        QTest::keyClick(mail, Qt::Key_Return);
+        QCOMPARE(opened, QList<QUrl> {QUrl(QStringLiteral(TALLIX_EMAIL))});
+        QVERIFY(m_about->isVisible());
+
+        for (TUrlLabel *link : {home, mail}) {
+            QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(link);
+            QCOMPARE(spoken->role(), QAccessible::Link);
+            QCOMPARE(spoken->text(QAccessible::Name), link->text());
+            QCOMPARE(spoken->text(QAccessible::Description), link->URL());
+        }
     }
 
     void thisMachinesFiguresCanBeRead()

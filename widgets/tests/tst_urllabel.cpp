@@ -1,14 +1,19 @@
-// The link label: its colours and cursor, what a click opens and when, and the Copy command.
+// The link label: its colours and cursor, what a click opens and when, the Copy command, the
+// keyboard, and what assistive technology sees of it.
 
 #include "widgets/UrlLabel.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -173,6 +178,103 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Home Page"));
         QCOMPARE(colour(), QColor(0, 0, 255));
         QCOMPARE(opened.size(), 0);
+    }
+
+    void tabReachesTheLinkAndKeysOpenIt_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<int>("opens");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 1;
+        QTest::newRow("keypad Enter")
+            << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 1;
+        QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << 1;
+        QTest::newRow("a letter opens nothing") << int(Qt::Key_A) << Qt::KeyboardModifiers() << 0;
+        QTest::newRow("Ctrl+Enter opens nothing")
+            << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier) << 0;
+    }
+    void tabReachesTheLinkAndKeysOpenIt()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(int, opens);
+        QWidget box;
+        auto *before = new QPushButton(QStringLiteral("Before"), &box);
+        auto *link = new TUrlLabel(&box);
+        link->setText(QStringLiteral("Home Page"));
+        link->setURL(QStringLiteral("https://www.example.org/tallix"));
+        auto *layout = new QVBoxLayout(&box);
+        layout->addWidget(before);
+        layout->addWidget(link);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), link);
+        QTest::keyClick(link, Qt::Key(key), modifiers);
+        QCOMPARE(int(opened.size()), opens);
+        if (opens)
+            QCOMPARE(opened[0].url, QUrl(QStringLiteral("https://www.example.org/tallix")));
+    }
+
+    void keysOpenTheMenuAtTheLabel_data()
+    {
+        QTest::addColumn<bool>("menuKey");
+        QTest::newRow("Shift+F10") << false;
+        QTest::newRow("menu key") << true;
+    }
+    void keysOpenTheMenuAtTheLabel()
+    {
+        QFETCH(bool, menuKey);
+        m_label->setFocus();
+        if (menuKey) {
+            // The platform turns the menu key into a context-menu event for the focused
+            // control, placed wherever the pointer happens to be.
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(500, 500),
+                                    m_label->mapToGlobal(QPoint(500, 500)));
+            QCoreApplication::sendEvent(m_label.get(), &event);
+        } else {
+            QTest::keyClick(m_label.get(), Qt::Key_F10, Qt::ShiftModifier);
+        }
+        QMenu *menu = m_label->popupMenu();
+        QTRY_VERIFY(menu->isVisible());
+        const QRect label(m_label->mapToGlobal(QPoint(0, 0)), m_label->size());
+        QVERIFY2(
+            (menu->pos() - label.bottomLeft()).manhattanLength() <= 2,
+            qPrintable(QStringLiteral("menu at %1,%2").arg(menu->pos().x()).arg(menu->pos().y())));
+        menu->close();
+        QCOMPARE(opened.size(), 0);
+    }
+
+    void assistiveTechnologySeesALinkToItsTarget_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("URL") << "mailto:tallix@example.org"
+                             << "mailto:tallix@example.org";
+        QTest::newRow("blank URL: the caption is the link") << " "
+                                                            << "Home Page";
+    }
+    void assistiveTechnologySeesALinkToItsTarget()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, description);
+        m_label->setURL(url);
+        QAccessibleInterface *link = QAccessible::queryAccessibleInterface(m_label.get());
+        QVERIFY(link);
+        QCOMPARE(link->role(), QAccessible::Link);
+        QCOMPARE(link->text(QAccessible::Name), QStringLiteral("Home Page"));
+        QCOMPARE(link->text(QAccessible::Description), description);
+        QVERIFY(link->state().focusable);
+        QVERIFY(link->state().linked);
+        QAccessibleActionInterface *actions = link->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(
+            opened[0].url,
+            QUrl(url.trimmed().isEmpty() ? QStringLiteral("Home Page") : url, QUrl::TolerantMode));
     }
 };
 
