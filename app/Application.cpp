@@ -1,15 +1,11 @@
 #include "app/Application.h"
 
+#include "app/RadioIndicatorCache.h"
 #include "points/errors.h"
 
-#include <QHelpEvent>
 #include <QIcon>
-#include <QPainter>
-#include <QPixmapCache>
 #include <QProxyStyle>
 #include <QStyleFactory>
-#include <QStyleOption>
-#include <QToolTip>
 #include <QWidget>
 
 #include <exception>
@@ -31,7 +27,8 @@ constexpr int HintShowTimeMs = 2500;
 // box titles; its sizes fit the design's pixels.
 constexpr auto DesignStyle = "Windows";
 
-class HintStyle : public QProxyStyle
+// The design's hint delay, and the radio indicators copied from the cache of drawn looks.
+class DesignProxyStyle : public QProxyStyle
 {
 public:
     using QProxyStyle::QProxyStyle;
@@ -44,65 +41,18 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 
-    // The base style draws every radio indicator as antialiased paths, which made the sixty
-    // buttons of the EPR grid the larger part of the window's first paint. Each look is drawn
-    // once onto the plain window colour under it and then copied: the very same pixels.
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget) const override
     {
-        if (element != PE_IndicatorRadioButton || !option || option->rect.isEmpty()
-            || !drawsOnPlainWindowColour(option, painter, widget)) {
+        if (element != PE_IndicatorRadioButton
+            || !drawCachedRadioIndicator(baseStyle(), option, painter, widget))
             QProxyStyle::drawPrimitive(element, option, painter, widget);
-            return;
-        }
-        const qreal ratio = painter->device()->devicePixelRatio();
-        const QString key = QStringLiteral("tallix-radio-%1-%2x%3-%4-%5")
-                                .arg(uint(option->state))
-                                .arg(option->rect.width())
-                                .arg(option->rect.height())
-                                .arg(option->palette.cacheKey())
-                                .arg(ratio);
-        QPixmap look;
-        if (!QPixmapCache::find(key, &look)) {
-            look = QPixmap(option->rect.size() * ratio);
-            look.setDevicePixelRatio(ratio);
-            look.fill(option->palette.window().color());
-            QStyleOption atOrigin(*option);
-            atOrigin.rect.moveTo(0, 0);
-            QPainter lookPainter(&look);
-            QProxyStyle::drawPrimitive(element, &atOrigin, &lookPainter, widget);
-            lookPainter.end();
-            QPixmapCache::insert(key, look);
-        }
-        painter->drawPixmap(option->rect.topLeft(), look);
-    }
-
-private:
-    // True where the indicator lands on the window colour as a plain, untransformed copy: the
-    // widget and all its containers show the palette's solid window colour, no style sheet
-    // paints them, and the painter neither scales nor blends.
-    static bool drawsOnPlainWindowColour(const QStyleOption *option, const QPainter *painter,
-                                         const QWidget *widget)
-    {
-        const QBrush window = option->palette.window();
-        if (!widget || !painter->device() || window.style() != Qt::SolidPattern
-            || painter->transform().type() > QTransform::TxTranslate || painter->opacity() != 1.0
-            || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
-            return false;
-        for (const QWidget *w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
-            if (!w->styleSheet().isEmpty())
-                return false;
-            if ((w->autoFillBackground() || w->isWindow())
-                && w->palette().brush(w->backgroundRole()) != window)
-                return false;
-        }
-        return true;
     }
 };
 
-// Shows the hint of the nearest widget, from the one under the pointer outwards through its
-// containers, that has one, for the hint time.
-class HintFilter : public QObject
+// Every hint is taken away after the design's time, whichever widget gets it. A widget without
+// a hint passes the hint event on to its container, so the nearest one with a hint shows.
+class HintTiming : public QObject
 {
 public:
     using QObject::QObject;
@@ -110,50 +60,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
-            return false;
-        for (auto *widget = static_cast<QWidget *>(watched); widget;
-             widget = widget->parentWidget()) {
-            if (!widget->toolTip().isEmpty()) {
-                QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), widget->toolTip(),
-                                   widget, {}, HintShowTimeMs);
-                return true;
-            }
-            if (widget->isWindow())
-                break;
-        }
-        QToolTip::hideText();
-        return true;
-    }
-};
-
-// Carries an error from a handler to the event dispatch, where it is thrown again.
-class ErrorEvent : public QEvent
-{
-public:
-    static inline const Type Kind = Type(registerEventType());
-    explicit ErrorEvent(std::exception_ptr error)
-        : QEvent(Kind)
-        , m_error(std::move(error))
-    {
-    }
-    std::exception_ptr error() const { return m_error; }
-
-private:
-    std::exception_ptr m_error;
-};
-
-class ErrorRelay : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool event(QEvent *event) override
-    {
-        if (event->type() == ErrorEvent::Kind)
-            std::rethrow_exception(static_cast<ErrorEvent *>(event)->error());
-        return QObject::event(event);
+        if (event->type() == QEvent::ToolTipChange && watched->isWidgetType())
+            static_cast<QWidget *>(watched)->setToolTipDuration(HintShowTimeMs);
+        return false;
     }
 };
 
@@ -169,10 +78,10 @@ TallixApplication::TallixApplication(int &argc, char **argv)
     // Lets the desktop match the windows with their desktop entry.
     setDesktopFileName(QStringLiteral("org.example.TallixComputer"));
     if (QStyle *base = QStyleFactory::create(QString::fromLatin1(DesignStyle)))
-        setStyle(new HintStyle(base));
+        setStyle(new DesignProxyStyle(base));
     else
-        setStyle(new HintStyle);
-    installEventFilter(new HintFilter(this));
+        setStyle(new DesignProxyStyle);
+    installEventFilter(new HintTiming(this));
 }
 
 TallixApplication::~TallixApplication() = default;
@@ -205,6 +114,19 @@ QString TallixApplication::errorText(const QString &message)
     return message;
 }
 
+void TallixApplication::reportCurrentException()
+{
+    try {
+        throw;
+    } catch (const tallix::Error &error) {
+        showError(QString::fromStdString(error.message()));
+    } catch (const std::exception &error) {
+        showError(QString::fromStdString(error.what()));
+    } catch (...) {
+        showError(tr("An unexpected error occurred"));
+    }
+}
+
 void TallixApplication::runHandler(const std::function<void()> &handler)
 {
     TallixApplication *app = instance();
@@ -212,16 +134,10 @@ void TallixApplication::runHandler(const std::function<void()> &handler)
         handler();
         return;
     }
-    std::exception_ptr error;
     try {
         handler();
     } catch (...) {
-        error = std::current_exception();
-    }
-    if (error) {
-        ErrorRelay relay;
-        ErrorEvent event(error);
-        QCoreApplication::sendEvent(&relay, &event);
+        app->reportCurrentException();
     }
 }
 
@@ -231,12 +147,8 @@ bool TallixApplication::notify(QObject *receiver, QEvent *event)
     // on waiting for input.
     try {
         return QApplication::notify(receiver, event);
-    } catch (const tallix::Error &error) {
-        showError(QString::fromStdString(error.message()));
-    } catch (const std::exception &error) {
-        showError(QString::fromStdString(error.what()));
     } catch (...) {
-        showError(tr("An unexpected error occurred"));
+        reportCurrentException();
     }
     return false;
 }

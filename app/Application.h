@@ -42,10 +42,13 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
-    // Runs an event handler so that an error leaving it goes on at once through the event
-    // dispatch, where notify() shows it, instead of unwinding through the toolkit's own code
-    // that called the handler (a button's click, a menu's trigger). Without the program's
-    // application object the error simply propagates.
+    // Shows the error being handled in a stop box: the one place where errors that leave an
+    // event handler are shown. Called only from a catch clause.
+    void reportCurrentException();
+
+    // Runs an event handler and shows an error leaving it at once, before it could unwind
+    // through the toolkit's own code that called the handler (a button's click, a menu's
+    // trigger). Without the program's application object the error simply propagates.
     static void runHandler(const std::function<void()> &handler);
 
 private:
