@@ -110,6 +110,10 @@ TForm1::TForm1(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(tr("Tallix Computer"));
+    // Task bars name the window by its icon text: the application title, as the design's
+    // task-bar entry reads.
+    if (const TallixApplication *app = TallixApplication::instance())
+        setWindowIconText(app->title());
     setFont(windowFont());
     QPalette black = palette();
     black.setColor(QPalette::WindowText, Qt::black);

@@ -1,25 +1,15 @@
-// Start-up of Tallix Computer: the date settings, the application object, the main window and
-// the hidden about box, then the event loop.
+// Tallix Computer: the command line, then the application object on its display, the windows
+// and the event loop.
 
-#include "app/Application.h"
-#include "widgets/RegionalSettings.h"
-#include "app/Unit1.h"
-#include "app/about95.h"
+#include "app/Startup.h"
+
+#include <iostream>
 
 int main(int argc, char *argv[])
 {
-    // Read once, before any window exists; the main window then fixes the date order.
-    readRegionalDateSettings();
-
-    TallixApplication app(argc, argv);
-    app.setTitle(QStringLiteral("Tallix Computer 3.1"));
-    app.setHelpFile(QStringLiteral("Tallix95.hlp"));
-
-    TForm1 form1;
-    TfrmAbout frmAbout;
-    form1.setAboutBox(&frmAbout);
-    form1.show();
-
-    app.exec();
-    return 0;
+    if (const std::optional<int> exitCode = handleCommandLine(argc, argv, std::cout, std::cerr))
+        return *exitCode;
+    const std::unique_ptr<TallixApplication> app = openApplication(argc, argv);
+    const TallixWindows windows = startUp(*app);
+    return app->exec();
 }

@@ -1,8 +1,10 @@
 #pragma once
 // What the window tests share: a main() that runs a test class under the program's own
-// application object, and a recorder of the message boxes it would show.
+// application object, started as the program starts it, and a recorder of the message boxes it
+// would show.
 
 #include "app/Application.h"
+#include "app/Startup.h"
 
 #include <QList>
 #include <QMessageBox>
@@ -38,8 +40,7 @@ public:
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
         TallixApplication app(argc, argv);                                                         \
-        app.setTitle(QStringLiteral("Tallix Computer 3.1"));                                       \
-        app.setHelpFile(QStringLiteral("Tallix95.hlp"));                                           \
+        startApplication(app);                                                                     \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
     }
