@@ -47,6 +47,8 @@ check "AArch64 cross-build under qemu-user, its batch output against this machin
     scripts/cross-check.sh
 check "every fuzz target for about 20 seconds" fuzz/run.sh 20
 check "the real program under Xvfb" scripts/e2e.sh
+check "the web edition: tallix-points under Node, its batch output against this machine's" \
+    web/check-batch.sh
 
 echo
 echo "checks: $passed passed, ${#failed[@]} failed"

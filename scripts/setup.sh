@@ -12,7 +12,7 @@ TALLIX_PACKAGING_PACKAGES=(
 )
 # What the web edition needs: the compiler to WebAssembly, Node and a browser for its tests.
 TALLIX_WEB_PACKAGES=(
-    emscripten nodejs
+    cmake ninja-build emscripten nodejs chromium
 )
 # What the accessibility check needs: the AT-SPI bus and its Python client.
 TALLIX_ACCESSIBILITY_PACKAGES=(

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the web edition into build-web/: the engine and tallix-points compiled to WebAssembly
+# with emscripten (the software 80-bit type, C++ exceptions on), tallix-points.js for Node
+# with the options and batch format of the native program, and the page in build-web/site/,
+# ready for any static server or to open as a file.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/setup.sh
+tallix_install "${TALLIX_WEB_PACKAGES[@]}"
+
+# emscripten's tools run on Node and need Debian's Node modules (acorn), which a Node that
+# does not come from Debian does not look for by itself.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLIX_SOFT_EXTENDED=ON \
+    -DTALLIX_ENGINE_ONLY=ON -DTALLIX_BENCHMARKS=OFF -DBUILD_TESTING=OFF
+cmake --build build-web -j "$(nproc)"
+
+site=build-web/site
+rm -rf "$site"
+mkdir -p "$site"
+cp web/site/index.html web/site/tallix.css web/site/tallix.js build-web/tallix-engine.js "$site/"
+cp app/MAINICON.svg "$site/icon.svg"
+node web/xpm-to-svg.js widgets/pictures/BTNPOPUP.xpm "$site/btnpopup.svg"
+echo "web: build-web/tallix-points.js and the page in $site"

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Builds the web edition (web/build.sh) and checks that tallix-points.js under Node prints, for
+# a large generated set of cases (cli/gen-cases.cpp), exactly the bytes that the x86-64 program
+# prints with the processor's 80-bit type; then the front end's single mode and its exit
+# statuses against the native program's. Native build: build-web/native.
+# TALLIX_WEB_CASES sets the number of cases (default 100,000).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+web/build.sh
+
+jobs=$(nproc)
+cases=${TALLIX_WEB_CASES:-100000}
+native=build-web/native
+work=build-web/batch
+wasm=(node build-web/tallix-points.js)
+
+echo "--- x86-64 build of tallix-points"
+cmake -S . -B "$native" -G Ninja -DTALLIX_ENGINE_ONLY=ON -DTALLIX_BENCHMARKS=OFF -DBUILD_TESTING=OFF
+cmake --build "$native" -j "$jobs" --target tallix-points
+
+echo "--- tallix-points --batch on $cases generated cases, x86-64 against WebAssembly under Node"
+mkdir -p "$work"
+"${CXX:-g++}" -std=c++20 -O2 -Wall -Wextra -o "$work/gen-cases" cli/gen-cases.cpp
+"$work/gen-cases" "$cases" 20261222 >"$work/cases.txt"
+"$native/cli/tallix-points" --batch <"$work/cases.txt" >"$work/x86-64.txt"
+"${wasm[@]}" --batch <"$work/cases.txt" >"$work/wasm.txt"
+lines=$(wc -l <"$work/x86-64.txt")
+if [ "$lines" -ne "$cases" ]; then
+    echo "check-batch: $lines result lines for $cases cases"
+    exit 1
+fi
+if ! cmp "$work/x86-64.txt" "$work/wasm.txt"; then
+    echo "check-batch: the WebAssembly results differ from the x86-64 ones (see $work)"
+    diff "$work/x86-64.txt" "$work/wasm.txt" | head -20 || true
+    exit 1
+fi
+errors=$(grep -c '^error' "$work/x86-64.txt" || true)
+echo "check-batch: $cases cases ($errors of them errors), $(wc -c <"$work/x86-64.txt") bytes, identical"
+
+echo "--- single mode, options and exit statuses, native against WebAssembly"
+# Each row: the arguments, one a field, tab-separated.
+failed=0
+while IFS= read -r row; do
+    IFS=$'\t' read -r -a args <<<"$row"
+    set +e
+    "$native/cli/tallix-points" "${args[@]}" >"$work/native.out" 2>"$work/native.err"
+    native_status=$?
+    "${wasm[@]}" "${args[@]}" >"$work/wasm.out" 2>"$work/wasm.err"
+    wasm_status=$?
+    set -e
+    if [ "$native_status" -ne "$wasm_status" ] || ! cmp -s "$work/native.out" "$work/wasm.out" \
+        || ! cmp -s "$work/native.err" "$work/wasm.err"; then
+        echo "check-batch: 'tallix-points $row' differs: exit $native_status native, $wasm_status WebAssembly"
+        diff "$work/native.out" "$work/wasm.out" || true
+        diff "$work/native.err" "$work/wasm.err" || true
+        failed=1
+    fi
+done <<'ROWS'
+--help
+--cycle	03/31/2001	--service	06/20/1985	--rank	09/15/1998	--grade	6	--msm	1	--cm	2	--am	3	--cutoff	299.75	--ratings	5545300000
+--cycle=09/30/2003	--service=09/16/1975	--rank=01/15/1999	--grade=8	--msm=4	--cm=2	--am=1	--ratings=5555555555
+--delimiter	.	--cycle	05.01.2000	--service	05.01.2000	--rank	05.01.2000	--ratings	0000050400
+--cycle	13/45/2000
+--grade	E5
+--msm	1e38
+--ratings	12345
+--unknown
+--batch	--grade	5
+ROWS
+printf '05/01/2000\t02/01/1989\t12/01/1996\t5\t\t\t\t\t0000000000\n' >"$work/one.txt"
+if "${wasm[@]}" --batch <"$work/one.txt" >/dev/full 2>/dev/null; then
+    echo "check-batch: a failed write of the results exits 0"
+    failed=1
+fi
+[ "$failed" -eq 0 ]
+echo "check-batch: single mode and exit statuses as the native program's"
