@@ -1,7 +1,8 @@
 #include "widgets/CalPop.h"
 
-#include "widgets/DateEd97.h"
+#include "points/errors.h"
 #include "points/numbers.h"
+#include "widgets/DateEd97.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -10,8 +11,6 @@
 #include <QPolygon>
 #include <QScreen>
 #include <QToolButton>
-
-#include <exception>
 
 using tallix::DateValue;
 
@@ -47,6 +46,15 @@ void drawEdge(QPainter &painter, const QRect &r, const QColor &light, const QCol
     lineTo(painter, pen, QPoint(left, bottom - 1));
 }
 
+// Bold as the window system draws a face that has no bold strike: the regular glyphs twice,
+// the second one pixel to the right. The text keeps the regular widths, from which the
+// popup's sizes are computed.
+void drawBoldText(QPainter &painter, const QRect &r, int flags, const QString &text)
+{
+    painter.drawText(r, flags, text);
+    painter.drawText(r.translated(1, 0), flags, text);
+}
+
 } // namespace
 
 TfrmCalPop::TfrmCalPop(TDateEdit97 *owner)
@@ -68,6 +76,9 @@ void TfrmCalPop::setVisible(bool visible)
     if (visible && !isVisible()) {
         setAttribute(Qt::WA_NoMouseReplay, false);
         FormShow();
+        // The window's focus widget takes the keyboard focus from the field when the popup
+        // opens; without one, the field would keep it until the first click in the popup.
+        setFocus(Qt::PopupFocusReason);
     }
     QWidget::setVisible(visible);
 }
@@ -89,7 +100,7 @@ void TfrmCalPop::FormShow()
         try {
             date = tallix::ParseDateText(text.toStdString());
             parsed = true;
-        } catch (const std::exception &) {
+        } catch (const tallix::ConversionError &) {
             // A text that is no date opens on today.
         }
     }
@@ -114,9 +125,7 @@ void TfrmCalPop::writeDate()
 
 void TfrmCalPop::updateAccessibleText()
 {
-    const QString month = m_owner->MonthNames()->name(m_grid.month()) + QLatin1Char(' ')
-        + QString::number(m_grid.year());
-    setAccessibleName(month);
+    setAccessibleName(titleText());
     setAccessibleDescription(QString::fromStdString(tallix::FormatDateText(m_grid.currentDate())));
 }
 
@@ -128,26 +137,26 @@ void TfrmCalPop::repaintAll()
     update();
 }
 
-void TfrmCalPop::drawCellPlain(int cell)
+void TfrmCalPop::DrawCellPlain(int cell)
 {
     if (cell <= 0)
         return;
     if (m_grid.raisedCell() == cell)
         m_grid.setRaisedCell(0);
-    update(m_grid.cellRect(cell));
+    update(m_grid.CellRect(cell));
 }
 
-void TfrmCalPop::drawCellMarked(int cell, CalendarGrid::CellStyle style)
+void TfrmCalPop::DrawCellMarked(int cell, CalendarGrid::CellStyle style)
 {
     if (!m_grid.holdsDay(cell))
         return;
-    drawCellPlain(m_grid.previousCell());
+    DrawCellPlain(m_grid.previousCell());
     if (style == CalendarGrid::CellStyle::Raised)
         m_grid.setRaisedCell(cell);
     else if (m_grid.raisedCell() == cell)
         m_grid.setRaisedCell(0);
     updateAccessibleText();
-    update(m_grid.cellRect(cell));
+    update(m_grid.CellRect(cell));
 }
 
 bool TfrmCalPop::keyAction(int key)
@@ -161,19 +170,19 @@ bool TfrmCalPop::keyAction(int key)
         FormCancel();
         return false;
     case Qt::Key_PageUp:
-        m_grid.prevMonth();
+        m_grid.PrevMonth();
         repaintAll();
         break;
     case Qt::Key_PageDown:
-        m_grid.nextMonth();
+        m_grid.NextMonth();
         repaintAll();
         break;
     case Qt::Key_End:
-        m_grid.prevYear();
+        m_grid.PrevYear();
         repaintAll();
         break;
     case Qt::Key_Home:
-        m_grid.nextYear();
+        m_grid.NextYear();
         repaintAll();
         break;
     case Qt::Key_Left:
@@ -184,11 +193,11 @@ bool TfrmCalPop::keyAction(int key)
             : key == Qt::Key_Right           ? 1
             : key == Qt::Key_Up              ? -7
                                              : 7;
-        m_grid.moveDate(step);
+        m_grid.MoveDate(step);
         if (m_grid.monthChanged())
             repaintAll();
         else
-            drawCellMarked(m_grid.currentCell(), CalendarGrid::CellStyle::Sunken);
+            DrawCellMarked(m_grid.currentCell(), CalendarGrid::CellStyle::Sunken);
         break;
     }
     default:
@@ -226,24 +235,24 @@ void TfrmCalPop::mousePressEvent(QMouseEvent *event)
     }
     // Each button is tested whatever the earlier ones found: a point on the column that two
     // buttons share steps twice.
-    if (CalendarGrid::pointInRect(p, m_grid.prevMonthRect()))
+    if (CalendarGrid::PointInRect(p, m_grid.prevMonthRect()))
         keyAction(Qt::Key_PageUp);
-    if (CalendarGrid::pointInRect(p, m_grid.nextMonthRect()))
+    if (CalendarGrid::PointInRect(p, m_grid.nextMonthRect()))
         keyAction(Qt::Key_PageDown);
-    if (CalendarGrid::pointInRect(p, m_grid.prevYearRect()))
+    if (CalendarGrid::PointInRect(p, m_grid.prevYearRect()))
         keyAction(Qt::Key_End);
-    if (CalendarGrid::pointInRect(p, m_grid.nextYearRect()))
+    if (CalendarGrid::PointInRect(p, m_grid.nextYearRect()))
         keyAction(Qt::Key_Home);
-    if (CalendarGrid::pointInRect(p, m_grid.closeRect())) {
+    if (CalendarGrid::PointInRect(p, m_grid.closeRect())) {
         keyAction(Qt::Key_Escape);
         return;
     }
-    if (CalendarGrid::pointInRect(p, m_grid.gridRect())) {
+    if (CalendarGrid::PointInRect(p, m_grid.gridRect())) {
         m_grid.setTracking(true);
-        const int cell = m_grid.cellAt(p);
+        const int cell = m_grid.CellAt(p);
         if (m_grid.holdsDay(cell)) {
-            m_grid.moveDate(cell - m_grid.currentCell());
-            drawCellMarked(cell, CalendarGrid::CellStyle::Sunken);
+            m_grid.MoveDate(cell - m_grid.currentCell());
+            DrawCellMarked(cell, CalendarGrid::CellStyle::Sunken);
         } else {
             m_grid.setTracking(false);
         }
@@ -253,22 +262,22 @@ void TfrmCalPop::mousePressEvent(QMouseEvent *event)
 void TfrmCalPop::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
-    const int cell = m_grid.cellAt(p);
-    if (CalendarGrid::pointInRect(p, m_grid.gridRect()) && m_grid.holdsDay(cell)
+    const int cell = m_grid.CellAt(p);
+    if (CalendarGrid::PointInRect(p, m_grid.gridRect()) && m_grid.holdsDay(cell)
         && cell != m_grid.currentCell()) {
         if (m_grid.tracking()) {
             // The current day follows the pointer.
-            m_grid.moveDate(cell - m_grid.currentCell());
-            drawCellPlain(m_grid.hotCell());
-            drawCellMarked(cell, CalendarGrid::CellStyle::Sunken);
+            m_grid.MoveDate(cell - m_grid.currentCell());
+            DrawCellPlain(m_grid.hotCell());
+            DrawCellMarked(cell, CalendarGrid::CellStyle::Sunken);
         } else if (cell != m_grid.hotCell()) {
-            drawCellPlain(m_grid.hotCell());
-            drawCellMarked(cell, CalendarGrid::CellStyle::Raised);
+            DrawCellPlain(m_grid.hotCell());
+            DrawCellMarked(cell, CalendarGrid::CellStyle::Raised);
             m_grid.setHotCell(cell);
         }
         return;
     }
-    drawCellPlain(m_grid.hotCell());
+    DrawCellPlain(m_grid.hotCell());
     m_grid.setHotCell(0);
 }
 
@@ -280,128 +289,147 @@ void TfrmCalPop::mouseReleaseEvent(QMouseEvent *)
     writeDate();
 }
 
-void TfrmCalPop::paintEvent(QPaintEvent *)
+QString TfrmCalPop::titleText() const
 {
-    QPainter painter(this);
-    const QPalette &pal = palette();
-    const QColor face = pal.color(QPalette::Button);
-    const QColor shadow = pal.color(QPalette::Dark);
-    const CalendarGrid &g = m_grid;
-    const CalendarMetrics &m = g.metrics();
-    const int w = width();
-    const int h = height();
+    return m_owner->MonthNames()->name(m_grid.month()) + QLatin1Char(' ')
+        + QString::fromStdString(tallix::FormatIntegerText(m_grid.year()));
+}
 
-    // The frame: black outline, button face, then white left and top, shadow right and bottom.
+QColor TfrmCalPop::dayColor(int cell) const
+{
+    const DateValue date = tallix::MakeDate(
+        static_cast<std::uint16_t>(m_grid.year()), static_cast<std::uint16_t>(m_grid.month()),
+        static_cast<std::uint16_t>(cell - m_grid.FirstCell() + 1));
+    return m_owner->IsMarkedDate(date) ? m_owner->ColorValidDate() : m_owner->ColorDates();
+}
+
+void TfrmCalPop::DrawFrame(QPainter &painter) const
+{
+    // A black outline on button face, then white left and top, shadow right and bottom.
     painter.setPen(black);
-    painter.setBrush(face);
-    painter.drawRect(0, 0, w - 1, h - 1);
-    QPoint pen(0, h - 1);
-    painter.setPen(white);
-    lineTo(painter, pen, QPoint(0, 0));
-    lineTo(painter, pen, QPoint(w - 1, 0));
-    painter.setPen(shadow);
-    lineTo(painter, pen, QPoint(w - 1, h - 1));
-    lineTo(painter, pen, QPoint(0, h - 1));
+    painter.setBrush(palette().color(QPalette::Button));
+    painter.drawRect(0, 0, width() - 1, height() - 1);
+    drawEdge(painter, rect(), white, palette().color(QPalette::Dark));
+}
 
-    // The title and the weekday names in the field's font, bold.
-    QFont bold = m_owner->font();
-    bold.setBold(true);
-    painter.setFont(bold);
+void TfrmCalPop::DrawTitle(QPainter &painter) const
+{
+    painter.setFont(m_owner->font());
     painter.setPen(m_owner->ColorTitle());
-    painter.fillRect(g.titleRect(), face);
-    const QString title = m_owner->MonthNames()->name(g.month()) + QLatin1Char(' ')
-        + QString::fromStdString(tallix::FormatIntegerText(g.year()));
-    painter.drawText(g.titleRect(), Qt::AlignCenter | Qt::TextSingleLine, title);
+    painter.fillRect(m_grid.titleRect(), palette().color(QPalette::Button));
+    drawBoldText(painter, m_grid.titleRect(), Qt::AlignCenter | Qt::TextSingleLine, titleText());
+}
+
+void TfrmCalPop::DrawDayNames(QPainter &painter) const
+{
     for (int c = 1; c <= 7; ++c) {
-        const QString name = m_owner->DayNames()->name(g.weekdayOfColumn(c)).left(2);
-        painter.drawText(g.dayNameRect(c), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-                         name);
+        const QString name = m_owner->DayNames()->name(m_grid.weekdayOfColumn(c)).left(2);
+        drawBoldText(painter, m_grid.dayNameRect(c),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, name);
     }
+    const CalendarMetrics &m = m_grid.metrics();
     const int etch = m.FrameMargin + 2 * m.RowHeight;
-    pen = QPoint(m.gridLeft(), etch - 3);
-    painter.setPen(shadow);
+    QPoint pen(m.gridLeft(), etch - 3);
+    painter.setPen(palette().color(QPalette::Dark));
     lineTo(painter, pen, QPoint(m.gridRight(), etch - 3));
     pen = QPoint(m.gridLeft(), etch - 2);
     painter.setPen(white);
     lineTo(painter, pen, QPoint(m.gridRight(), etch - 2));
+}
 
-    // The days in the field's own font.
-    QFont regular = m_owner->font();
-    const auto dayColor = [&](int cell) {
-        const int day = cell - g.firstCell() + 1;
-        const DateValue date = tallix::MakeDate(static_cast<std::uint16_t>(g.year()),
-                                                static_cast<std::uint16_t>(g.month()),
-                                                static_cast<std::uint16_t>(day));
-        return m_owner->IsMarkedDate(date) ? m_owner->ColorValidDate() : m_owner->ColorDates();
-    };
-    painter.setFont(regular);
+void TfrmCalPop::DrawDays(QPainter &painter) const
+{
+    painter.setFont(m_owner->font());
     for (int n = 1; n <= CalendarGrid::CellCount; ++n) {
-        if (g.holdsDay(n))
+        // A blank cell keeps the colour of the one before it.
+        if (m_grid.holdsDay(n))
             painter.setPen(dayColor(n));
-        painter.drawText(g.cellRect(n), Qt::AlignCenter | Qt::TextSingleLine, g.dayCell(n));
+        painter.drawText(m_grid.CellRect(n), Qt::AlignCenter | Qt::TextSingleLine,
+                         m_grid.dayCell(n));
     }
+}
 
-    // The five buttons: a raised edge, then the arrows and the cross.
-    const QRect buttons[]
-        = {g.prevYearRect(), g.prevMonthRect(), g.nextMonthRect(), g.nextYearRect(), g.closeRect()};
-    for (const QRect &b : buttons)
+void TfrmCalPop::DrawButtons(QPainter &painter) const
+{
+    const QColor shadow = palette().color(QPalette::Dark);
+    const CalendarGrid &g = m_grid;
+    for (const QRect &b :
+         {g.prevYearRect(), g.prevMonthRect(), g.nextMonthRect(), g.nextYearRect(), g.closeRect()})
         drawEdge(painter, b, white, shadow);
-    const int c = m.ButtonSize / 4;
-    const int h2 = m.ButtonSize / 2;
+    const int c = g.metrics().ButtonSize / 4;
+    const int h2 = g.metrics().ButtonSize / 2;
     painter.setPen(m_owner->ColorArrow());
     painter.setBrush(m_owner->ColorArrow());
     const auto triangle = [&](QPoint a, QPoint b, QPoint t) {
         painter.drawPolygon(QPolygon({a, b, t}));
     };
+    // L, T, Rt, Bt: left, top, and the right and bottom just outside.
+    struct Edges
     {
-        const QRect r = g.prevMonthRect();
-        const int L = r.x(), T = r.y(), Rt = r.x() + r.width(), Bt = r.y() + r.height();
-        triangle({Rt - c - 1, T + c}, {Rt - c - 1, Bt - c - 1}, {L + c, T + h2 - 1});
-    }
-    {
-        const QRect r = g.nextMonthRect();
-        const int L = r.x(), T = r.y(), Rt = r.x() + r.width(), Bt = r.y() + r.height();
-        triangle({L + c, T + c}, {L + c, Bt - c - 1}, {Rt - c - 1, T + h2 - 1});
-    }
-    {
-        const QRect r = g.prevYearRect();
-        const int L = r.x(), T = r.y(), Rt = r.x() + r.width(), Bt = r.y() + r.height();
-        triangle({Rt - c - 1, T + c}, {Rt - c - 1, Bt - c}, {L + h2, T + h2 - 1});
-        triangle({L + h2 - 1, T + c}, {L + h2 - 1, Bt - c}, {L + c, T + h2 - 1});
-    }
-    {
-        const QRect r = g.nextYearRect();
-        const int L = r.x(), T = r.y(), Rt = r.x() + r.width(), Bt = r.y() + r.height();
-        triangle({L + h2, T + c}, {L + h2, Bt - c}, {Rt - c - 1, T + h2 - 1});
-        triangle({L + c, T + c}, {L + c, Bt - c}, {L + h2 - 1, T + h2 - 1});
-    }
-    {
-        const QRect r = g.closeRect();
-        const int L = r.x(), T = r.y(), Rt = r.x() + r.width(), Bt = r.y() + r.height();
-        painter.setPen(QPen(maroon, 2));
-        painter.drawLine(QPoint(L + 4, Bt - 4), QPoint(Rt - 4, T + 3));
-        painter.setPen(QPen(maroon, 3));
-        painter.drawLine(QPoint(L + 4, T + 3), QPoint(Rt - 4, Bt - 4));
-    }
-    painter.setBrush(face);
-    painter.setPen(black);
-
-    // The cell under the pointer raised, the current day sunken; both bold, drawn over the
-    // plain text without filling.
-    const auto drawMarked = [&](int cell, bool sunken) {
-        if (!g.holdsDay(cell))
-            return;
-        QFont marked = m_owner->font();
-        marked.setBold(true);
-        painter.setFont(marked);
-        painter.setPen(dayColor(cell));
-        painter.drawText(g.cellRect(cell), Qt::AlignCenter | Qt::TextSingleLine, g.dayCell(cell));
-        if (sunken)
-            drawEdge(painter, g.cellRect(cell), shadow, white);
-        else
-            drawEdge(painter, g.cellRect(cell), white, shadow);
+        int L, T, Rt, Bt;
+        explicit Edges(const QRect &r)
+            : L(r.x())
+            , T(r.y())
+            , Rt(r.x() + r.width())
+            , Bt(r.y() + r.height())
+        {
+        }
     };
-    if (g.raisedCell() != g.currentCell())
-        drawMarked(g.raisedCell(), false);
-    drawMarked(g.currentCell(), true);
+    {
+        const Edges e(g.prevMonthRect());
+        triangle({e.Rt - c - 1, e.T + c}, {e.Rt - c - 1, e.Bt - c - 1}, {e.L + c, e.T + h2 - 1});
+    }
+    {
+        const Edges e(g.nextMonthRect());
+        triangle({e.L + c, e.T + c}, {e.L + c, e.Bt - c - 1}, {e.Rt - c - 1, e.T + h2 - 1});
+    }
+    {
+        const Edges e(g.prevYearRect());
+        triangle({e.Rt - c - 1, e.T + c}, {e.Rt - c - 1, e.Bt - c}, {e.L + h2, e.T + h2 - 1});
+        triangle({e.L + h2 - 1, e.T + c}, {e.L + h2 - 1, e.Bt - c}, {e.L + c, e.T + h2 - 1});
+    }
+    {
+        const Edges e(g.nextYearRect());
+        triangle({e.L + h2, e.T + c}, {e.L + h2, e.Bt - c}, {e.Rt - c - 1, e.T + h2 - 1});
+        triangle({e.L + c, e.T + c}, {e.L + c, e.Bt - c}, {e.L + h2 - 1, e.T + h2 - 1});
+    }
+    {
+        const Edges e(g.closeRect());
+        painter.setPen(QPen(maroon, 2));
+        painter.drawLine(QPoint(e.L + 4, e.Bt - 4), QPoint(e.Rt - 4, e.T + 3));
+        painter.setPen(QPen(maroon, 3));
+        painter.drawLine(QPoint(e.L + 4, e.T + 3), QPoint(e.Rt - 4, e.Bt - 4));
+    }
+    painter.setBrush(palette().color(QPalette::Button));
+    painter.setPen(black);
+}
+
+void TfrmCalPop::drawMarkedCell(QPainter &painter, int cell, CalendarGrid::CellStyle style) const
+{
+    if (!m_grid.holdsDay(cell))
+        return;
+    // Bold, over the plain text without filling.
+    painter.setFont(m_owner->font());
+    painter.setPen(dayColor(cell));
+    drawBoldText(painter, m_grid.CellRect(cell), Qt::AlignCenter | Qt::TextSingleLine,
+                 m_grid.dayCell(cell));
+    const QColor shadow = palette().color(QPalette::Dark);
+    if (style == CalendarGrid::CellStyle::Sunken)
+        drawEdge(painter, m_grid.CellRect(cell), shadow, white);
+    else
+        drawEdge(painter, m_grid.CellRect(cell), white, shadow);
+}
+
+void TfrmCalPop::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    DrawFrame(painter);
+    DrawTitle(painter);
+    DrawDayNames(painter);
+    DrawDays(painter);
+    DrawButtons(painter);
+    // The cell under the pointer raised, the current day sunken.
+    if (m_grid.raisedCell() != m_grid.currentCell())
+        drawMarkedCell(painter, m_grid.raisedCell(), CalendarGrid::CellStyle::Raised);
+    drawMarkedCell(painter, m_grid.currentCell(), CalendarGrid::CellStyle::Sunken);
 }

@@ -6,7 +6,10 @@
 
 #include "widgets/CalendarGrid.h"
 
+#include <QColor>
 #include <QWidget>
+
+class QPainter;
 
 class TDateEdit97;
 
@@ -24,6 +27,10 @@ public:
     // Hides without writing anything to the field.
     void FormCancel();
 
+    // The name of the shown month and its year ("May 2000"): the title and the accessible
+    // name.
+    QString titleText() const;
+
     void setVisible(bool visible) override;
 
 protected:
@@ -38,11 +45,22 @@ private:
     void FormShow();
     void writeDate();
     void repaintAll();
-    void drawCellPlain(int cell);
-    void drawCellMarked(int cell, CalendarGrid::CellStyle style);
+    void DrawCellPlain(int cell);
+    void DrawCellMarked(int cell, CalendarGrid::CellStyle style);
     // The keys' actions, shared with the step and close buttons; false when the popup hid.
     bool keyAction(int key);
     void updateAccessibleText();
+
+    // The painting steps, in the order in which paintEvent runs them.
+    void DrawFrame(QPainter &painter) const;
+    void DrawTitle(QPainter &painter) const;
+    void DrawDayNames(QPainter &painter) const;
+    void DrawDays(QPainter &painter) const;
+    void DrawButtons(QPainter &painter) const;
+    // A day drawn bold with a raised or sunken edge.
+    void drawMarkedCell(QPainter &painter, int cell, CalendarGrid::CellStyle style) const;
+    // ColorValidDate for a marked date, else ColorDates.
+    QColor dayColor(int cell) const;
 
     TDateEdit97 *m_owner;
     CalendarGrid m_grid;

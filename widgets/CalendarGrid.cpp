@@ -133,7 +133,7 @@ QRect CalendarGrid::gridRect() const
                m.FrameMargin + 8 * m.RowHeight);
 }
 
-QRect CalendarGrid::cellRect(int cell) const
+QRect CalendarGrid::CellRect(int cell) const
 {
     const auto &m = m_metrics;
     const int row = (cell - 1) / 7 + 1;
@@ -143,13 +143,13 @@ QRect CalendarGrid::cellRect(int cell) const
                m.FrameMargin + (row + 2) * m.RowHeight);
 }
 
-bool CalendarGrid::pointInRect(QPoint point, const QRect &rect)
+bool CalendarGrid::PointInRect(QPoint point, const QRect &rect)
 {
     return rect.x() <= point.x() && point.x() <= rect.x() + rect.width() && rect.y() <= point.y()
         && point.y() <= rect.y() + rect.height();
 }
 
-int CalendarGrid::cellAt(QPoint point) const
+int CalendarGrid::CellAt(QPoint point) const
 {
     const auto &m = m_metrics;
     const int x = point.x();
@@ -174,15 +174,15 @@ void CalendarGrid::start(DateValue date, int startOfWeek)
     m_day = civil.Day;
     m_oldYear = m_year;
     m_oldMonth = m_month;
-    m_currentCell = firstCell() + m_day - 1;
+    m_currentCell = FirstCell() + m_day - 1;
     m_previousCell = 0;
     m_hotCell = 0;
     m_raisedCell = 0;
-    fillDayCells();
+    FillDayCells();
     m_tracking = false;
 }
 
-int CalendarGrid::daysInMonth(int month) const
+int CalendarGrid::DaysInMonth(int month) const
 {
     static constexpr int lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12)
@@ -192,7 +192,7 @@ int CalendarGrid::daysInMonth(int month) const
     return lengths[month - 1];
 }
 
-int CalendarGrid::firstCell() const
+int CalendarGrid::FirstCell() const
 {
     const DateValue first = tallix::MakeDate(static_cast<std::uint16_t>(m_year),
                                              static_cast<std::uint16_t>(m_month), 1);
@@ -204,8 +204,8 @@ int CalendarGrid::firstCell() const
 
 bool CalendarGrid::holdsDay(int cell) const
 {
-    const int first = firstCell();
-    return first <= cell && cell < first + daysInMonth(m_month);
+    const int first = FirstCell();
+    return first <= cell && cell < first + DaysInMonth(m_month);
 }
 
 QString CalendarGrid::dayCell(int cell) const
@@ -220,10 +220,10 @@ int CalendarGrid::weekdayOfColumn(int column) const
     return (m_startOfWeek + column - 2) % 7 + 1;
 }
 
-void CalendarGrid::fillDayCells()
+void CalendarGrid::FillDayCells()
 {
-    const int first = firstCell();
-    const int last = first + daysInMonth(m_month) - 1;
+    const int first = FirstCell();
+    const int last = first + DaysInMonth(m_month) - 1;
     for (int n = 1; n <= CellCount; ++n) {
         m_dayCells[static_cast<std::size_t>(n - 1)] = (n >= first && n <= last)
             ? QString::fromStdString(tallix::FormatIntegerText(n - first + 1))
@@ -231,7 +231,7 @@ void CalendarGrid::fillDayCells()
     }
 }
 
-void CalendarGrid::moveDate(int k)
+void CalendarGrid::MoveDate(int k)
 {
     m_previousCell = m_currentCell;
     m_hotCell = m_currentCell;
@@ -243,19 +243,19 @@ void CalendarGrid::moveDate(int k)
     m_year = civil.Year;
     m_month = civil.Month;
     m_day = civil.Day;
-    m_currentCell = firstCell() + m_day - 1;
+    m_currentCell = FirstCell() + m_day - 1;
     if (monthChanged())
-        fillDayCells();
+        FillDayCells();
 }
 
-void CalendarGrid::prevMonth()
+void CalendarGrid::PrevMonth()
 {
-    moveDate(-daysInMonth(m_month == 1 ? 12 : m_month - 1));
+    MoveDate(-DaysInMonth(m_month == 1 ? 12 : m_month - 1));
 }
 
-void CalendarGrid::nextMonth()
+void CalendarGrid::NextMonth()
 {
-    moveDate(daysInMonth(m_month));
+    MoveDate(DaysInMonth(m_month));
 }
 
 int CalendarGrid::yearStep(int direction) const
@@ -270,12 +270,12 @@ int CalendarGrid::yearStep(int direction) const
     return static_cast<int>(target - m_currentDate);
 }
 
-void CalendarGrid::nextYear()
+void CalendarGrid::NextYear()
 {
-    moveDate(yearStep(+1));
+    MoveDate(yearStep(+1));
 }
 
-void CalendarGrid::prevYear()
+void CalendarGrid::PrevYear()
 {
-    moveDate(yearStep(-1));
+    MoveDate(yearStep(-1));
 }

@@ -4,7 +4,7 @@
 //
 // Rectangles are QRects whose x() + width() and y() + height() are the right and bottom
 // edges that lie just outside them (the fill and text convention); hit tests count those
-// edges as inside (pointInRect).
+// edges as inside (PointInRect).
 
 #include "points/dates.h"
 
@@ -67,13 +67,13 @@ public:
     QRect dayNameRect(int column) const;
     QRect gridRect() const;
     // cell 1..42, row by row
-    QRect cellRect(int cell) const;
+    QRect CellRect(int cell) const;
 
     // Both the right and the bottom edge belong to the rectangle.
-    static bool pointInRect(QPoint point, const QRect &rect);
+    static bool PointInRect(QPoint point, const QRect &rect);
     // The cell under a point strictly inside the grid, else -1. A point on the border of two
     // columns belongs to the left one, on the border of two rows to the lower one.
-    int cellAt(QPoint point) const;
+    int CellAt(QPoint point) const;
 
     // Starts on a date (clamped to 1 January 0001 .. 31 December 9999) with the weekday of the
     // first column (1 = Monday; values outside 1..7 count as 1).
@@ -90,9 +90,9 @@ public:
     bool monthChanged() const { return m_month != m_oldMonth || m_year != m_oldYear; }
 
     // Month length, February by the shown year.
-    int daysInMonth(int month) const;
+    int DaysInMonth(int month) const;
     // The cell (1..7) of day 1 of the shown month.
-    int firstCell() const;
+    int FirstCell() const;
     bool holdsDay(int cell) const;
     // '1' .. '31', or two blanks.
     QString dayCell(int cell) const;
@@ -111,15 +111,15 @@ public:
     void setRaisedCell(int cell) { m_raisedCell = cell; }
 
     // Moves the current day by k days, clamped to the valid dates.
-    void moveDate(int k);
-    void prevMonth();
-    void nextMonth();
+    void MoveDate(int k);
+    void PrevMonth();
+    void NextMonth();
     // To the same month and day of the next / previous year; 29 February goes to 1 March.
-    void nextYear();
-    void prevYear();
+    void NextYear();
+    void PrevYear();
 
 private:
-    void fillDayCells();
+    void FillDayCells();
     int yearStep(int direction) const;
 
     CalendarMetrics m_metrics;

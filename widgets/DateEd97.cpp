@@ -1,5 +1,6 @@
 #include "widgets/DateEd97.h"
 
+#include "points/errors.h"
 #include "widgets/CalPop.h"
 #include "widgets/Pictures.h"
 #include "widgets/RegionalSettings.h"
@@ -14,7 +15,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <exception>
 
 using tallix::DateValue;
 
@@ -54,6 +54,15 @@ namespace {
 // Set while a field takes the focus back, so that the control that held it for a moment
 // does not take it back in turn (two fields with bad texts would otherwise fight forever).
 bool takingFocusBack = false;
+
+// The focus goes to or comes from another window (the popup, a message box, another program,
+// the menu), not from one control of this window to another: the field is neither left nor
+// entered, as the design's exit and enter events come only for moves between controls.
+bool changesWindow(Qt::FocusReason reason)
+{
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+        || reason == Qt::MenuBarFocusReason;
+}
 
 bool isBlockedShortcut(const QKeyEvent *event)
 {
@@ -175,6 +184,35 @@ void TDateEdit97::loaded()
         return;
     m_popup = new TfrmCalPop(this);
     m_popup->hide();
+    m_popup->installEventFilter(this);
+}
+
+bool TDateEdit97::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_popup && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        hideSelectionHighlight(event->type() == QEvent::Show);
+    return QLineEdit::eventFilter(watched, event);
+}
+
+void TDateEdit97::hideSelectionHighlight(bool hide)
+{
+    // The selection itself stays (it is the user's when the focus comes back); only its
+    // colours become those of plain text.
+    if (hide == m_paletteBeforePopup.has_value())
+        return;
+    if (hide) {
+        m_paletteBeforePopup = testAttribute(Qt::WA_SetPalette) ? palette() : QPalette();
+        QPalette plain = palette();
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            plain.setColor(group, QPalette::Highlight, plain.color(group, QPalette::Base));
+            plain.setColor(group, QPalette::HighlightedText, plain.color(group, QPalette::Text));
+        }
+        setPalette(plain);
+    } else {
+        // An empty palette inherits the window's again.
+        setPalette(*m_paletteBeforePopup);
+        m_paletteBeforePopup.reset();
+    }
 }
 
 void TDateEdit97::setDate(DateValue date)
@@ -254,8 +292,18 @@ void TDateEdit97::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // With Ctrl a letter is a control character, as with every non-printable text.
+    const bool control = (modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier);
     switch (key) {
     case Qt::Key_Backspace:
+        // Ctrl+Backspace is the control character 127, not a backspace; Ctrl+Delete, a key
+        // and not a character, stays the edit's.
+        if (control) {
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:
@@ -271,8 +319,6 @@ void TDateEdit97::keyPressEvent(QKeyEvent *event)
         QLineEdit::keyPressEvent(event);
         return;
     }
-    // With Ctrl a letter is a control character, as with every non-printable text.
-    const bool control = (modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier);
     const QChar c = text.at(0);
     if (text.size() != 1 || control || c.unicode() < 32) {
         event->accept();
@@ -302,7 +348,21 @@ void TDateEdit97::mouseReleaseEvent(QMouseEvent *event)
 
 void TDateEdit97::focusInEvent(QFocusEvent *event)
 {
-    QLineEdit::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    const bool returning = m_leftForAnotherWindow && changesWindow(reason);
+    m_leftForAnotherWindow = false;
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+        || reason == Qt::ShortcutFocusReason) {
+        // The edit would select the whole text first, and a screen reader would announce
+        // that selection before the part's: straight to the part instead.
+        QFocusEvent plain(event->type(), Qt::OtherFocusReason);
+        QLineEdit::focusInEvent(&plain);
+    } else {
+        QLineEdit::focusInEvent(event);
+    }
+    // The focus given back by the popup or another window keeps the part the user selected.
+    if (returning)
+        return;
     m_currentPart = 1;
     FindSeparators();
     SelectPart();
@@ -311,6 +371,10 @@ void TDateEdit97::focusInEvent(QFocusEvent *event)
 void TDateEdit97::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
+    if (changesWindow(event->reason())) {
+        m_leftForAnotherWindow = true;
+        return;
+    }
     const QString current = text();
     if (current.isEmpty()) {
         m_date = 0;
@@ -318,13 +382,9 @@ void TDateEdit97::focusOutEvent(QFocusEvent *event)
     }
     try {
         m_date = tallix::ParseDateText(current.toStdString());
-    } catch (const std::exception &) {
-        // No message: the focus comes back so that the text can be corrected; but not when
-        // the window itself lost the activation (a message box, a popup, another program),
-        // which taking the focus back would fight.
-        const Qt::FocusReason reason = event->reason();
-        if (!takingFocusBack && reason != Qt::ActiveWindowFocusReason
-            && reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason)
+    } catch (const tallix::ConversionError &) {
+        // No message: the focus comes back so that the text can be corrected.
+        if (!takingFocusBack)
             QTimer::singleShot(0, this, &TDateEdit97::takeFocusBack);
     }
 }
@@ -348,6 +408,8 @@ void TDateEdit97::FindSeparators()
     m_firstSeparator = static_cast<int>(current.indexOf(delimiter)) + 1;
     if (m_firstSeparator > 0) {
         const qsizetype second = current.indexOf(delimiter, m_firstSeparator);
+        // Else the last one found stays, as the design has it: parts 2 and 3 of a text that
+        // has lost its second separator still start where they did.
         if (second >= 0)
             m_secondSeparator = static_cast<int>(second) + 1;
     }
@@ -383,13 +445,12 @@ void TDateEdit97::SelectPart()
         break;
     }
     // As the edit control takes a range: -1 is the end of the text, the ends are kept inside
-    // the text, and a start beyond the end swaps them.
+    // the text, and the caret goes to the end given second, also when it lies before the
+    // start (a negative length leaves the caret at start + length).
     const int length = static_cast<int>(text().size());
     if (end < 0)
         end = length;
     start = std::clamp(start, 0, length);
     end = std::clamp(end, 0, length);
-    if (start > end)
-        std::swap(start, end);
     setSelection(start, end - start);
 }

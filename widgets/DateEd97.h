@@ -13,8 +13,11 @@
 #include <QLineEdit>
 #include <QList>
 #include <QObject>
+#include <QPalette>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QLocale;
 class QToolButton;
@@ -222,6 +225,7 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -235,6 +239,8 @@ private:
     void popupAction();
     void clearAction();
     void takeFocusBack();
+    // While the popup is shown the edit shows no selection highlight.
+    void hideSelectionHighlight(bool hide);
 
     void FindSeparators();
     void PartAtCaret();
@@ -258,6 +264,11 @@ private:
     int m_currentPart = 1;
     int m_firstSeparator = 0;
     int m_secondSeparator = 0;
+    // The focus went to another window (the popup, a box, another program): when it comes
+    // back from there, the selection stays as the user left it.
+    bool m_leftForAnotherWindow = false;
+    // The palette set before the popup hid the highlight (empty: none of the field's own).
+    std::optional<QPalette> m_paletteBeforePopup;
 };
 
 // The style type and its values at namespace scope, as the rest of the program names them.

@@ -1,9 +1,8 @@
 // The popup's metrics, geometry, placement and month model, without a window.
 
 #include "widgets/CalendarGrid.h"
+#include "widgets/tests/window_font.h"
 
-#include <QFile>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -27,34 +26,31 @@ void apply(CalendarGrid &grid, Step step)
 {
     switch (step) {
     case Step::DayBack:
-        grid.moveDate(-1);
+        grid.MoveDate(-1);
         break;
     case Step::DayForward:
-        grid.moveDate(1);
+        grid.MoveDate(1);
         break;
     case Step::WeekBack:
-        grid.moveDate(-7);
+        grid.MoveDate(-7);
         break;
     case Step::WeekForward:
-        grid.moveDate(7);
+        grid.MoveDate(7);
         break;
     case Step::PrevMonth:
-        grid.prevMonth();
+        grid.PrevMonth();
         break;
     case Step::NextMonth:
-        grid.nextMonth();
+        grid.NextMonth();
         break;
     case Step::PrevYear:
-        grid.prevYear();
+        grid.PrevYear();
         break;
     case Step::NextYear:
-        grid.nextYear();
+        grid.NextYear();
         break;
     }
 }
-
-// The file of Debian's fonts-wine package that provides "MS Sans Serif".
-const char msSansSerifFile[] = "/usr/share/wine/fonts/ms_sans_serif.ttf";
 
 } // namespace
 
@@ -119,11 +115,10 @@ void TestCalendarGrid::metricsFollowTheCharacterSize()
 
 void TestCalendarGrid::metricsOfTheWindowFontMatchTheWorkedExample()
 {
-    if (!QFile::exists(QString::fromLatin1(msSansSerifFile)))
+    const std::optional<QFont> windowFont = windowBitmapFont();
+    if (!windowFont)
         QSKIP("fonts-wine is not installed");
-    QVERIFY(QFontDatabase::addApplicationFont(QString::fromLatin1(msSansSerifFile)) >= 0);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSize(8);
+    const QFont font = *windowFont;
     // The font's own average width (611) would give a popup thousands of pixels wide.
     QCOMPARE(CalendarMetrics::characterSize(font), QSize(5, 13));
     QCOMPARE(CalendarMetrics::fromFont(font).windowSize(), QSize(176, 140));
@@ -163,22 +158,22 @@ void TestCalendarGrid::geometryFollowsTheTable()
     QCOMPARE(g.dayNameRect(1), box(4, 19, 28, 36));
     QCOMPARE(g.dayNameRect(7), box(148, 19, 172, 36));
     QCOMPARE(g.gridRect(), box(4, 36, 172, 138));
-    QCOMPARE(g.cellRect(1), box(4, 36, 28, 53));
-    QCOMPARE(g.cellRect(9), box(28, 53, 52, 70));
-    QCOMPARE(g.cellRect(42), box(148, 121, 172, 138));
+    QCOMPARE(g.CellRect(1), box(4, 36, 28, 53));
+    QCOMPARE(g.CellRect(9), box(28, 53, 52, 70));
+    QCOMPARE(g.CellRect(42), box(148, 121, 172, 138));
     // The close button lies over the last cell, which never holds a day.
-    QVERIFY(g.cellRect(42).contains(g.closeRect()));
+    QVERIFY(g.CellRect(42).contains(g.closeRect()));
 }
 
 void TestCalendarGrid::sharedButtonColumnBelongsToBothButtons()
 {
     const CalendarGrid g;
     const QPoint shared(g.prevMonthRect().x(), g.prevMonthRect().center().y());
-    QVERIFY(CalendarGrid::pointInRect(shared, g.prevYearRect()));
-    QVERIFY(CalendarGrid::pointInRect(shared, g.prevMonthRect()));
+    QVERIFY(CalendarGrid::PointInRect(shared, g.prevYearRect()));
+    QVERIFY(CalendarGrid::PointInRect(shared, g.prevMonthRect()));
     const QPoint left(shared.x() - 1, shared.y());
-    QVERIFY(CalendarGrid::pointInRect(left, g.prevYearRect()));
-    QVERIFY(!CalendarGrid::pointInRect(left, g.prevMonthRect()));
+    QVERIFY(CalendarGrid::PointInRect(left, g.prevYearRect()));
+    QVERIFY(!CalendarGrid::PointInRect(left, g.prevMonthRect()));
 }
 
 void TestCalendarGrid::cellAtCountsBordersToTheLeftAndLowerCell_data()
@@ -201,13 +196,13 @@ void TestCalendarGrid::cellAtCountsBordersToTheLeftAndLowerCell()
 {
     QFETCH(QPoint, point);
     QFETCH(int, cell);
-    QCOMPARE(CalendarGrid().cellAt(point), cell);
+    QCOMPARE(CalendarGrid().CellAt(point), cell);
 }
 
 void TestCalendarGrid::firstCellAndDayNamesFollowStartOfWeek_data()
 {
     QTest::addColumn<int>("startOfWeek");
-    QTest::addColumn<int>("firstCell");
+    QTest::addColumn<int>("FirstCell");
     QTest::addColumn<int>("firstColumnWeekday");
     // 1 May 2000 is a Monday.
     QTest::newRow("Monday first") << 1 << 1 << 1;
@@ -218,13 +213,13 @@ void TestCalendarGrid::firstCellAndDayNamesFollowStartOfWeek_data()
 void TestCalendarGrid::firstCellAndDayNamesFollowStartOfWeek()
 {
     QFETCH(int, startOfWeek);
-    QFETCH(int, firstCell);
+    QFETCH(int, FirstCell);
     QFETCH(int, firstColumnWeekday);
     CalendarGrid g;
     g.start(MakeDate(2000, 5, 1), startOfWeek);
-    QCOMPARE(g.firstCell(), firstCell);
-    QCOMPARE(g.currentCell(), firstCell);
-    QCOMPARE(g.dayCell(firstCell), QStringLiteral("1"));
+    QCOMPARE(g.FirstCell(), FirstCell);
+    QCOMPARE(g.currentCell(), FirstCell);
+    QCOMPARE(g.dayCell(FirstCell), QStringLiteral("1"));
     for (int c = 1; c <= 7; ++c)
         QCOMPARE(g.weekdayOfColumn(c), (firstColumnWeekday + c - 2) % 7 + 1);
 }
@@ -233,7 +228,7 @@ void TestCalendarGrid::monthStartingInColumnSevenFillsCellsSevenToThirtySeven()
 {
     CalendarGrid g;
     g.start(MakeDate(2000, 10, 15), 1); // 1 October 2000 is a Sunday
-    QCOMPARE(g.firstCell(), 7);
+    QCOMPARE(g.FirstCell(), 7);
     for (int n = 1; n <= CalendarGrid::CellCount; ++n) {
         const QString expected
             = (n >= 7 && n <= 37) ? QString::number(n - 6) : QStringLiteral("  ");
@@ -303,7 +298,7 @@ void TestCalendarGrid::stepsMoveTheCurrentDay()
     QCOMPARE(g.month(), int(civil.Month));
     QCOMPARE(g.day(), int(civil.Day));
     QCOMPARE(g.monthChanged(), monthChanged);
-    QCOMPARE(g.currentCell(), g.firstCell() + g.day() - 1);
+    QCOMPARE(g.currentCell(), g.FirstCell() + g.day() - 1);
     QCOMPARE(g.dayCell(g.currentCell()), QString::number(g.day()));
 }
 
@@ -314,7 +309,7 @@ void TestCalendarGrid::moveRemembersTheCellLeftBehind()
     QCOMPARE(g.currentCell(), 10);
     QCOMPARE(g.hotCell(), 0);
     QCOMPARE(g.previousCell(), 0);
-    g.moveDate(7);
+    g.MoveDate(7);
     QCOMPARE(g.currentCell(), 17);
     QCOMPARE(g.previousCell(), 10);
     QCOMPARE(g.hotCell(), 10);

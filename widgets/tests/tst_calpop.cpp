@@ -3,6 +3,7 @@
 #include "widgets/CalPop.h"
 #include "widgets/DateEd97.h"
 #include "widgets/tests/widget_test_support.h"
+#include "widgets/tests/window_font.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -53,7 +54,34 @@ bool rectHasColor(const QImage &image, const QRect &rect, const QColor &color)
     return false;
 }
 
+// The shortest horizontal run of pixels in a colour inside a rectangle (0 when there is none).
+// A face drawn bold has no stem one pixel wide.
+int shortestRun(const QImage &image, const QRect &rect, const QColor &color)
+{
+    int shortest = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        int run = 0;
+        for (int x = rect.left(); x <= rect.right() + 1; ++x) {
+            if (x <= rect.right() && pixel(image, QPoint(x, y)) == color.rgb()) {
+                ++run;
+            } else if (run > 0) {
+                shortest = shortest == 0 ? run : std::min(shortest, run);
+                run = 0;
+            }
+        }
+    }
+    return shortest;
+}
+
+// The step buttons, and the pixel column shared by the previous-year and previous-month ones.
+enum class StepButton { PrevMonth, NextMonth, PrevYear, NextYear, SharedColumn };
+// How the popup is closed without a pick.
+enum class Close { CloseButton, Escape, ClickOutside, ClickOnPopupButton };
+
 } // namespace
+
+Q_DECLARE_METATYPE(StepButton)
+Q_DECLARE_METATYPE(Close)
 
 class TestCalPop : public QObject
 {
@@ -67,6 +95,7 @@ private slots:
     void sizeAndPlaceComeFromTheMetrics();
     void paintsFrameTitleAndSunkenCurrentDay();
     void paintsMarkedDatesAndNamesFromTheField();
+    void boldPartsAreBoldInAFaceWithoutBold();
     void startOfWeekTakesEffectWhenShown();
     void keysStepAndEnterWrites_data();
     void keysStepAndEnterWrites();
@@ -182,13 +211,13 @@ void TestCalPop::paintsFrameTitleAndSunkenCurrentDay()
     QCOMPARE(pixel(image, QPoint(g.gridRect().center().x(), etch - 2)), white.rgb());
     // 10 May 2000 sunken: shadow left and top, white right and bottom.
     QCOMPARE(g.currentCell(), 10);
-    const QRect cell = g.cellRect(10);
+    const QRect cell = g.CellRect(10);
     QCOMPARE(pixel(image, QPoint(cell.left(), cell.center().y())), shadow.rgb());
     QCOMPARE(pixel(image, QPoint(cell.center().x(), cell.top())), shadow.rgb());
     QCOMPARE(pixel(image, QPoint(cell.right(), cell.center().y())), white.rgb());
     QCOMPARE(pixel(image, QPoint(cell.center().x(), cell.bottom())), white.rgb());
     // Another day has no edge.
-    const QRect plain = g.cellRect(11);
+    const QRect plain = g.CellRect(11);
     QCOMPARE(pixel(image, QPoint(plain.left(), plain.center().y())), face.rgb());
     QCOMPARE(pixel(image, QPoint(plain.right(), plain.center().y())), face.rgb());
     // The step buttons are raised.
@@ -208,10 +237,10 @@ void TestCalPop::paintsMarkedDatesAndNamesFromTheField()
     QVERIFY(popup);
     const CalendarGrid &g = popup->grid();
     QImage image = popup->grab().toImage();
-    const QRect markedCell = g.cellRect(g.firstCell() + 19);
+    const QRect markedCell = g.CellRect(g.FirstCell() + 19);
     QVERIFY(rectHasColor(image, markedCell, marked));
     QVERIFY(!rectHasColor(image, markedCell, dates));
-    const QRect otherCell = g.cellRect(g.firstCell() + 20);
+    const QRect otherCell = g.CellRect(g.FirstCell() + 20);
     QVERIFY(rectHasColor(image, otherCell, dates));
     QVERIFY(!rectHasColor(image, otherCell, marked));
 
@@ -223,6 +252,35 @@ void TestCalPop::paintsMarkedDatesAndNamesFromTheField()
     QVERIFY(image.copy(title) != before);
 }
 
+void TestCalPop::boldPartsAreBoldInAFaceWithoutBold()
+{
+    const std::optional<QFont> font = windowBitmapFont();
+    if (!font)
+        QSKIP("fonts-wine is not installed");
+    m_w.reset();
+    m_w = std::make_unique<FieldWindow>(font);
+    const QColor title(0, 0, 128);
+    const QColor dates(0, 0, 0);
+    TfrmCalPop *popup = open(QStringLiteral("05/10/2000"));
+    QVERIFY(popup);
+    const CalendarGrid &g = popup->grid();
+    // The sizes still come from the regular face.
+    QCOMPARE(popup->size(), QSize(176, 140));
+    const int hot = g.currentCell() + 8; // 18 May
+    QTest::mouseMove(popup, g.CellRect(hot).center());
+    QCOMPARE(g.raisedCell(), hot);
+    const QImage image = popup->grab().toImage();
+    // Inside a cell's edge, where only its text is drawn.
+    const auto inside = [&](int cell) { return g.CellRect(cell).adjusted(1, 1, -2, -2); };
+    QVERIFY(shortestRun(image, g.titleRect(), title) >= 2);
+    for (int c = 1; c <= 7; ++c)
+        QVERIFY2(shortestRun(image, g.dayNameRect(c), title) >= 2, qPrintable(QString::number(c)));
+    QVERIFY(shortestRun(image, inside(g.currentCell()), dates) >= 2);
+    QVERIFY(shortestRun(image, inside(hot), dates) >= 2);
+    // A plain day ('11' is all one-pixel stems) stays regular.
+    QCOMPARE(shortestRun(image, inside(g.currentCell() + 1), dates), 1);
+}
+
 void TestCalPop::startOfWeekTakesEffectWhenShown()
 {
     m_w->field->setStartOfWeek(7);
@@ -231,8 +289,8 @@ void TestCalPop::startOfWeekTakesEffectWhenShown()
     QCOMPARE(popup->grid().startOfWeek(), 7);
     QCOMPARE(popup->grid().weekdayOfColumn(1), 7);
     // 1 May 2000, a Monday, is in the second column; a click there writes it.
-    QCOMPARE(popup->grid().firstCell(), 2);
-    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->grid().cellRect(2).center());
+    QCOMPARE(popup->grid().FirstCell(), 2);
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->grid().CellRect(2).center());
     QCOMPARE(m_w->field->text(), QStringLiteral("05/01/2000"));
     QCOMPARE(m_w->field->Date(), 36647.0);
 }
@@ -307,19 +365,19 @@ void TestCalPop::dayMoveRepaintsOnlyTheCellsConcerned()
     const int before = g.currentCell();
     QTest::keyClick(popup, Qt::Key_Right);
     QTRY_VERIFY(spy.count > 0);
-    QCOMPARE(spy.painted, QRegion(g.cellRect(before)) + g.cellRect(before + 1));
+    QCOMPARE(spy.painted, QRegion(g.CellRect(before)) + g.CellRect(before + 1));
     spy.clear();
     QTest::keyClick(popup, Qt::Key_Down);
     QTRY_VERIFY(spy.count > 0);
-    QCOMPARE(spy.painted, QRegion(g.cellRect(before + 1)) + g.cellRect(before + 8));
+    QCOMPARE(spy.painted, QRegion(g.CellRect(before + 1)) + g.CellRect(before + 8));
     // What the partial repaints left on the screen: the old cell plain, the new one sunken.
     QApplication::processEvents();
     const QImage partial = popup->screen()->grabWindow(popup->winId()).toImage();
     QCOMPARE(
-        pixel(partial, QPoint(g.cellRect(before + 1).left(), g.cellRect(before + 1).center().y())),
+        pixel(partial, QPoint(g.CellRect(before + 1).left(), g.CellRect(before + 1).center().y())),
         popup->palette().color(QPalette::Button).rgb());
     QCOMPARE(
-        pixel(partial, QPoint(g.cellRect(before + 8).left(), g.cellRect(before + 8).center().y())),
+        pixel(partial, QPoint(g.CellRect(before + 8).left(), g.CellRect(before + 8).center().y())),
         popup->palette().color(QPalette::Dark).rgb());
 }
 
@@ -343,13 +401,13 @@ void TestCalPop::pressDragAndReleaseWriteTheLastDay()
     TfrmCalPop *popup = open(QStringLiteral("05/01/2000"));
     QVERIFY(popup);
     const CalendarGrid &g = popup->grid();
-    const int first = g.firstCell();
-    QTest::mousePress(popup, Qt::LeftButton, {}, g.cellRect(first + 9).center());
+    const int first = g.FirstCell();
+    QTest::mousePress(popup, Qt::LeftButton, {}, g.CellRect(first + 9).center());
     QVERIFY(g.tracking());
     QCOMPARE(g.day(), 10);
-    QTest::mouseMove(popup, g.cellRect(first + 10).center());
+    QTest::mouseMove(popup, g.CellRect(first + 10).center());
     QCOMPARE(g.day(), 11);
-    QTest::mouseMove(popup, g.cellRect(first + 17).center());
+    QTest::mouseMove(popup, g.CellRect(first + 17).center());
     QCOMPARE(g.day(), 18);
     // Outside the window the current day stays.
     QTest::mouseMove(popup, QPoint(popup->width() + 30, popup->height() + 30));
@@ -365,12 +423,12 @@ void TestCalPop::pressOnABlankCellWritesNothing()
     TfrmCalPop *popup = open(QStringLiteral("05/01/2000"));
     QVERIFY(popup);
     const CalendarGrid &g = popup->grid();
-    const int blank = g.firstCell() + g.daysInMonth(5);
+    const int blank = g.FirstCell() + g.DaysInMonth(5);
     QVERIFY(!g.holdsDay(blank));
-    QTest::mousePress(popup, Qt::LeftButton, {}, g.cellRect(blank).center());
+    QTest::mousePress(popup, Qt::LeftButton, {}, g.CellRect(blank).center());
     QVERIFY(!g.tracking());
-    QTest::mouseMove(popup, g.cellRect(g.firstCell() + 4).center());
-    QTest::mouseRelease(popup, Qt::LeftButton, {}, g.cellRect(g.firstCell() + 4).center());
+    QTest::mouseMove(popup, g.CellRect(g.FirstCell() + 4).center());
+    QTest::mouseRelease(popup, Qt::LeftButton, {}, g.CellRect(g.FirstCell() + 4).center());
     QVERIFY(popup->isVisible());
     QCOMPARE(g.currentDate(), 36647.0);
     QCOMPARE(m_w->field->Date(), m_openedDate);
@@ -383,17 +441,17 @@ void TestCalPop::hoverRaisesTheCellUnderThePointer()
     const CalendarGrid &g = popup->grid();
     const int hot = g.currentCell() + 2;
     PaintSpy spy(popup);
-    QTest::mouseMove(popup, g.cellRect(hot).center());
+    QTest::mouseMove(popup, g.CellRect(hot).center());
     QCOMPARE(g.hotCell(), hot);
     QTRY_VERIFY(spy.count > 0);
-    QCOMPARE(spy.painted, QRegion(g.cellRect(hot)));
+    QCOMPARE(spy.painted, QRegion(g.CellRect(hot)));
     spy.clear();
-    QTest::mouseMove(popup, g.cellRect(hot + 1).center());
+    QTest::mouseMove(popup, g.CellRect(hot + 1).center());
     QTRY_VERIFY(spy.count > 0);
-    QCOMPARE(spy.painted, QRegion(g.cellRect(hot)) + g.cellRect(hot + 1));
-    QTest::mouseMove(popup, g.cellRect(hot).center());
+    QCOMPARE(spy.painted, QRegion(g.CellRect(hot)) + g.CellRect(hot + 1));
+    QTest::mouseMove(popup, g.CellRect(hot).center());
     QImage image = popup->grab().toImage();
-    const QRect cell = g.cellRect(hot);
+    const QRect cell = g.CellRect(hot);
     QCOMPARE(pixel(image, QPoint(cell.left(), cell.center().y())), QColor(255, 255, 255).rgb());
     QCOMPARE(pixel(image, QPoint(cell.right(), cell.center().y())),
              popup->palette().color(QPalette::Dark).rgb());
@@ -411,7 +469,7 @@ void TestCalPop::hoverOnTheCurrentDayRaisesNothing()
     TfrmCalPop *popup = open(QStringLiteral("05/10/2000"));
     QVERIFY(popup);
     const CalendarGrid &g = popup->grid();
-    const QRect cell = g.cellRect(g.currentCell());
+    const QRect cell = g.CellRect(g.currentCell());
     QTest::mouseMove(popup, cell.center());
     QCOMPARE(g.raisedCell(), 0);
     const QImage image = popup->grab().toImage();
@@ -421,27 +479,41 @@ void TestCalPop::hoverOnTheCurrentDayRaisesNothing()
 
 void TestCalPop::stepButtons_data()
 {
-    QTest::addColumn<int>("button");
+    QTest::addColumn<StepButton>("button");
     QTest::addColumn<QString>("written");
-    QTest::newRow("previous month") << 0 << "04/15/2000";
-    QTest::newRow("next month") << 1 << "06/15/2000";
-    QTest::newRow("previous year") << 2 << "05/15/1999";
-    QTest::newRow("next year") << 3 << "05/15/2001";
-    // The column shared by the previous-year and previous-month buttons: both, month first.
-    QTest::newRow("shared column") << 4 << "04/15/1999";
+    QTest::newRow("previous month") << StepButton::PrevMonth << "04/15/2000";
+    QTest::newRow("next month") << StepButton::NextMonth << "06/15/2000";
+    QTest::newRow("previous year") << StepButton::PrevYear << "05/15/1999";
+    QTest::newRow("next year") << StepButton::NextYear << "05/15/2001";
+    // Both steps, month first.
+    QTest::newRow("shared column") << StepButton::SharedColumn << "04/15/1999";
 }
 
 void TestCalPop::stepButtons()
 {
-    QFETCH(int, button);
+    QFETCH(StepButton, button);
     QFETCH(QString, written);
     TfrmCalPop *popup = open(QStringLiteral("05/15/2000"));
     QVERIFY(popup);
     const CalendarGrid &g = popup->grid();
-    const QRect rects[]
-        = {g.prevMonthRect(), g.nextMonthRect(), g.prevYearRect(), g.nextYearRect()};
-    const QPoint at = button < 4 ? rects[button].center()
-                                 : QPoint(g.prevMonthRect().left(), g.prevMonthRect().center().y());
+    QPoint at;
+    switch (button) {
+    case StepButton::PrevMonth:
+        at = g.prevMonthRect().center();
+        break;
+    case StepButton::NextMonth:
+        at = g.nextMonthRect().center();
+        break;
+    case StepButton::PrevYear:
+        at = g.prevYearRect().center();
+        break;
+    case StepButton::NextYear:
+        at = g.nextYearRect().center();
+        break;
+    case StepButton::SharedColumn:
+        at = QPoint(g.prevMonthRect().left(), g.prevMonthRect().center().y());
+        break;
+    }
     QTest::mouseClick(popup, Qt::LeftButton, {}, at);
     QVERIFY(popup->isVisible());
     QVERIFY(!g.tracking());
@@ -452,31 +524,31 @@ void TestCalPop::stepButtons()
 
 void TestCalPop::closeEscapeAndClickOutsideWriteNothing_data()
 {
-    QTest::addColumn<int>("how");
-    QTest::newRow("close button") << 0;
-    QTest::newRow("escape") << 1;
-    QTest::newRow("click outside") << 2;
-    QTest::newRow("click on the popup button") << 3;
+    QTest::addColumn<Close>("how");
+    QTest::newRow("close button") << Close::CloseButton;
+    QTest::newRow("escape") << Close::Escape;
+    QTest::newRow("click outside") << Close::ClickOutside;
+    QTest::newRow("click on the popup button") << Close::ClickOnPopupButton;
 }
 
 void TestCalPop::closeEscapeAndClickOutsideWriteNothing()
 {
-    QFETCH(int, how);
+    QFETCH(Close, how);
     TfrmCalPop *popup = open(QStringLiteral("5/1/2000"));
     QVERIFY(popup);
     QSignalSpy changes(m_w->field, &TDateEdit97::OnDateChange);
     QTest::keyClick(popup, Qt::Key_Right);
     switch (how) {
-    case 0:
+    case Close::CloseButton:
         QTest::mouseClick(popup, Qt::LeftButton, {}, popup->grid().closeRect().center());
         break;
-    case 1:
+    case Close::Escape:
         QTest::keyClick(popup, Qt::Key_Escape);
         break;
-    case 2:
+    case Close::ClickOutside:
         QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(-20, -20));
         break;
-    default: {
+    case Close::ClickOnPopupButton: {
         auto *button = m_w->field->findChild<QToolButton *>(QStringLiteral("PopupButton"));
         QTest::mouseClick(popup, Qt::LeftButton, {},
                           popup->mapFromGlobal(button->mapToGlobal(button->rect().center())));

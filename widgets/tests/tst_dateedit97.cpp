@@ -28,7 +28,18 @@ QImage iconImage(const QToolButton *b)
     return b->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
+// How the focus leaves the field for another control.
+enum class Leave { Tab, Backtab, Mouse, Program };
+// How the popup is opened.
+enum class Open { PopupButton, AltDown, AltSpace };
+// Where the focus goes before it comes back to the field.
+enum class Away { Popup, OtherWindow, OtherControl };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Leave)
+Q_DECLARE_METATYPE(Open)
+Q_DECLARE_METATYPE(Away)
 
 class TestDateEdit97 : public QObject
 {
@@ -43,6 +54,11 @@ private slots:
     void keysOnAFullDate();
     void typingADateDigitByDigit_data();
     void typingADateDigitByDigit();
+    void ctrlDeleteStaysTheEdits_data();
+    void ctrlDeleteStaysTheEdits();
+    void findSeparatorsKeepsTheEarlierSecondSeparator_data();
+    void findSeparatorsKeepsTheEarlierSecondSeparator();
+    void invertedPartRangePutsTheCaretAtItsSecondEnd();
     void mouseReleaseSelectsThePartAtTheCaret_data();
     void mouseReleaseSelectsThePartAtTheCaret();
     void leavingWithBadTextTakesFocusBack_data();
@@ -51,6 +67,10 @@ private slots:
     void leavingStoresTheDateWithoutRewritingTheText();
     void losingTheWindowActivationLetsTheFocusGo();
     void openingThePopupLetsTheFocusGo();
+    void selectionSurvivesTheFocusComingBack_data();
+    void selectionSurvivesTheFocusComingBack();
+    void popupHidesTheSelectionHighlight();
+    void aPickRewritesATypedText();
     void twoBadFieldsDoNotFightForTheFocus();
     void writingDateRewritesTextAndSignals();
     void clearButtonEmptiesWithoutSignal();
@@ -184,6 +204,11 @@ void TestDateEdit97::keysOnAFullDate_data()
     backspace.addKeyClick(Qt::Key_Backspace);
     QTest::newRow("backspace deletes the selected part") << backspace << "/01/2000"
                                                          << "" << 1;
+    QTestEventList wordBack;
+    wordBack.addKeyClick(Qt::Key_End);
+    wordBack.addKeyClick(Qt::Key_Backspace, Qt::ControlModifier);
+    QTest::newRow("Ctrl+Backspace is a control character") << wordBack << "05/01/2000"
+                                                           << "" << 1;
     QTestEventList del;
     del.addKeyClick('/');
     del.addKeyClick(Qt::Key_Delete);
@@ -231,6 +256,81 @@ void TestDateEdit97::typingADateDigitByDigit()
     QCOMPARE(m_w->field->text(), text);
 }
 
+void TestDateEdit97::ctrlDeleteStaysTheEdits_data()
+{
+    QTest::addColumn<int>("caret");
+    QTest::newRow("at the start") << 0;
+    QTest::newRow("in the day") << 4;
+    QTest::newRow("before the year") << 6;
+}
+
+void TestDateEdit97::ctrlDeleteStaysTheEdits()
+{
+    QFETCH(int, caret);
+    TDateEdit97 *field = m_w->field;
+    field->setText(QStringLiteral("05/01/2000"));
+    QVERIFY(m_w->showWithFocus());
+    field->setCursorPosition(caret);
+    QTest::keyClick(field, Qt::Key_Delete, Qt::ControlModifier);
+    // The reference: a plain edit given the same text, caret and key.
+    QLineEdit plain;
+    plain.setText(QStringLiteral("05/01/2000"));
+    plain.setCursorPosition(caret);
+    QTest::keyClick(&plain, Qt::Key_Delete, Qt::ControlModifier);
+    QVERIFY(plain.text() != QStringLiteral("05/01/2000"));
+    QCOMPARE(field->text(), plain.text());
+    QCOMPARE(field->cursorPosition(), plain.cursorPosition());
+}
+
+void TestDateEdit97::findSeparatorsKeepsTheEarlierSecondSeparator_data()
+{
+    QTest::addColumn<QString>("earlier");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::newRow("both found") << ""
+                                << "05/01/2000" << 3 << 6;
+    QTest::newRow("second separator gone: the earlier stays") << "05/01/2000"
+                                                              << "05/012000" << 3 << 6;
+    QTest::newRow("no separator: the earlier second stays") << "05/01/2000"
+                                                            << "05012000" << 0 << 6;
+    QTest::newRow("earlier second before the first") << "05/01/2000"
+                                                     << "050120/00" << 7 << 6;
+    QTest::newRow("none ever found") << ""
+                                     << "05012000" << 0 << 0;
+}
+
+void TestDateEdit97::findSeparatorsKeepsTheEarlierSecondSeparator()
+{
+    QFETCH(QString, earlier);
+    QFETCH(QString, text);
+    QFETCH(int, first);
+    QFETCH(int, second);
+    TDateEdit97 *field = m_w->field;
+    field->setText(earlier);
+    QVERIFY(m_w->showWithFocus());
+    field->setText(text);
+    QTest::mouseRelease(field, Qt::LeftButton, {}, QPoint(5, field->height() / 2));
+    QCOMPARE(field->FirstSeparator(), first);
+    QCOMPARE(field->SecondSeparator(), second);
+}
+
+void TestDateEdit97::invertedPartRangePutsTheCaretAtItsSecondEnd()
+{
+    TDateEdit97 *field = m_w->field;
+    field->setText(QStringLiteral("05/01/2000"));
+    QVERIFY(m_w->showWithFocus());
+    // The earlier second separator (6) now lies before the first (7).
+    field->setText(QStringLiteral("050120/00"));
+    QTest::keyClick(field, '/');
+    QCOMPARE(field->CurrentPart(), 2);
+    QCOMPARE(field->FirstSeparator(), 7);
+    QCOMPARE(field->SecondSeparator(), 6);
+    // The range from offset 7 to offset 5: the caret goes to 5.
+    QCOMPARE(field->selectedText(), QStringLiteral("0/"));
+    QCOMPARE(field->cursorPosition(), 5);
+}
+
 void TestDateEdit97::mouseReleaseSelectsThePartAtTheCaret_data()
 {
     QTest::addColumn<int>("caret");
@@ -258,34 +358,34 @@ void TestDateEdit97::mouseReleaseSelectsThePartAtTheCaret()
 void TestDateEdit97::leavingWithBadTextTakesFocusBack_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("how");
+    QTest::addColumn<Leave>("how");
     for (const char *text : {"13/01/2000", "05/01/20000", "5"}) {
-        QTest::addRow("Tab, '%s'", text) << text << 0;
-        QTest::addRow("Backtab, '%s'", text) << text << 1;
-        QTest::addRow("mouse, '%s'", text) << text << 2;
-        QTest::addRow("program, '%s'", text) << text << 3;
+        QTest::addRow("Tab, '%s'", text) << text << Leave::Tab;
+        QTest::addRow("Backtab, '%s'", text) << text << Leave::Backtab;
+        QTest::addRow("mouse, '%s'", text) << text << Leave::Mouse;
+        QTest::addRow("program, '%s'", text) << text << Leave::Program;
     }
 }
 
 void TestDateEdit97::leavingWithBadTextTakesFocusBack()
 {
     QFETCH(QString, text);
-    QFETCH(int, how);
+    QFETCH(Leave, how);
     TDateEdit97 *field = m_w->field;
     field->setDate(36647);
     field->setText(text);
     QVERIFY(m_w->showWithFocus());
     switch (how) {
-    case 0:
+    case Leave::Tab:
         QTest::keyClick(field, Qt::Key_Tab);
         break;
-    case 1:
+    case Leave::Backtab:
         QTest::keyClick(field, Qt::Key_Backtab);
         break;
-    case 2:
+    case Leave::Mouse:
         QTest::mouseClick(m_w->other, Qt::LeftButton);
         break;
-    default:
+    case Leave::Program:
         m_w->other->setFocus(Qt::OtherFocusReason);
         break;
     }
@@ -350,6 +450,99 @@ void TestDateEdit97::openingThePopupLetsTheFocusGo()
     QCoreApplication::processEvents();
     QVERIFY(field->Popup()->isVisible());
     QCOMPARE(QApplication::activePopupWidget(), field->Popup());
+}
+
+void TestDateEdit97::selectionSurvivesTheFocusComingBack_data()
+{
+    QTest::addColumn<Away>("away");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("from the popup") << Away::Popup << "2000";
+    QTest::newRow("from another window") << Away::OtherWindow << "2000";
+    // Entering from another control selects the month again.
+    QTest::newRow("from another control") << Away::OtherControl << "05";
+}
+
+void TestDateEdit97::selectionSurvivesTheFocusComingBack()
+{
+    QFETCH(Away, away);
+    QFETCH(QString, selected);
+    TDateEdit97 *field = m_w->field;
+    field->setText(QStringLiteral("05/01/2000"));
+    QVERIFY(m_w->showWithFocus());
+    QTest::keyClicks(field, QStringLiteral("//"));
+    QCOMPARE(field->selectedText(), QStringLiteral("2000"));
+    switch (away) {
+    case Away::Popup:
+        QTest::keyClick(field, Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(field->Popup()->isVisible());
+        QTest::keyClick(field->Popup(), Qt::Key_Escape);
+        break;
+    case Away::OtherWindow: {
+        QWidget box;
+        box.show();
+        box.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        box.hide();
+        m_w->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_w->window.get()));
+        break;
+    }
+    case Away::OtherControl:
+        QTest::keyClick(field, Qt::Key_Tab);
+        QVERIFY(m_w->other->hasFocus());
+        QTest::keyClick(m_w->other, Qt::Key_Backtab);
+        break;
+    }
+    QTRY_VERIFY(field->hasFocus());
+    QCOMPARE(field->selectedText(), selected);
+    QCOMPARE(field->text(), QStringLiteral("05/01/2000"));
+}
+
+void TestDateEdit97::popupHidesTheSelectionHighlight()
+{
+    TDateEdit97 *field = m_w->field;
+    field->setText(QStringLiteral("05/01/2000"));
+    QVERIFY(m_w->showWithFocus());
+    const QPalette before = field->palette();
+    const auto showsHighlight = [&] {
+        const QImage image = field->grab().toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                for (const auto group : {QPalette::Active, QPalette::Inactive})
+                    if (image.pixel(x, y) == before.color(group, QPalette::Highlight).rgb())
+                        return true;
+        return false;
+    };
+    QVERIFY(showsHighlight());
+    QTest::keyClick(field, Qt::Key_Down, Qt::AltModifier);
+    QVERIFY(field->Popup()->isVisible());
+    QVERIFY(!showsHighlight());
+    // The selection itself stays for when the popup is closed.
+    QCOMPARE(field->selectedText(), QStringLiteral("05"));
+    QTest::keyClick(field->Popup(), Qt::Key_Escape);
+    QTRY_VERIFY(field->hasFocus());
+    QVERIFY(showsHighlight());
+    QCOMPARE(field->palette(), before);
+    QVERIFY(!field->testAttribute(Qt::WA_SetPalette));
+}
+
+void TestDateEdit97::aPickRewritesATypedText()
+{
+    TDateEdit97 *field = m_w->field;
+    field->setText(QStringLiteral("05/01/2000"));
+    QSignalSpy changes(field, &TDateEdit97::OnDateChange);
+    QVERIFY(m_w->showWithFocus());
+    QTest::keyClicks(field, QStringLiteral("7/4/2000"));
+    QCOMPARE(field->text(), QStringLiteral("7/4/2000"));
+    QTest::keyClick(field, Qt::Key_Down, Qt::AltModifier);
+    QVERIFY(field->Popup()->isVisible());
+    // Going to the popup is no leaving of the field: Date is still none.
+    QCOMPARE(field->Date(), 0.0);
+    QTest::keyClick(field->Popup(), Qt::Key_Return);
+    QVERIFY(!field->Popup()->isVisible());
+    QCOMPARE(field->text(), QStringLiteral("07/04/2000"));
+    QCOMPARE(field->Date(), tallix::MakeDate(2000, 7, 4));
+    QCOMPARE(changes.count(), 1);
 }
 
 void TestDateEdit97::twoBadFieldsDoNotFightForTheFocus()
@@ -460,23 +653,24 @@ void TestDateEdit97::buttonDateStyleSwapsThePicture()
 
 void TestDateEdit97::popupButtonAndAltKeysOpenThePopup_data()
 {
-    QTest::addColumn<int>("how");
-    QTest::newRow("popup button") << 0;
-    QTest::newRow("Alt+Down") << 1;
-    QTest::newRow("Alt+Space") << 2;
+    QTest::addColumn<Open>("how");
+    QTest::newRow("popup button") << Open::PopupButton;
+    QTest::newRow("Alt+Down") << Open::AltDown;
+    QTest::newRow("Alt+Space") << Open::AltSpace;
 }
 
 void TestDateEdit97::popupButtonAndAltKeysOpenThePopup()
 {
-    QFETCH(int, how);
+    QFETCH(Open, how);
     TDateEdit97 *field = m_w->field;
     field->setText(QStringLiteral("05/01/2000"));
     QVERIFY(m_w->showWithFocus());
     QVERIFY(!field->Popup()->isVisible());
-    if (how == 0)
+    if (how == Open::PopupButton)
         QTest::mouseClick(button(field, "PopupButton"), Qt::LeftButton);
     else
-        QTest::keyClick(field, how == 1 ? Qt::Key_Down : Qt::Key_Space, Qt::AltModifier);
+        QTest::keyClick(field, how == Open::AltDown ? Qt::Key_Down : Qt::Key_Space,
+                        Qt::AltModifier);
     QVERIFY(field->Popup()->isVisible());
     QCOMPARE(field->Popup()->grid().currentDate(), 36647.0);
     QCOMPARE(field->text(), QStringLiteral("05/01/2000"));

@@ -4,13 +4,14 @@
 
 #include "widgets/DateEd97.h"
 
+#include <QFont>
 #include <QLineEdit>
 #include <QTest>
-#include <QFont>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 inline const tallix::CivilDate pinnedToday {2000, 5, 15};
 
@@ -35,7 +36,8 @@ struct FieldWindow
     QLineEdit *other = nullptr;
     TDateEdit97 *second = nullptr;
 
-    FieldWindow()
+    // The fields take the given font, or the default one.
+    explicit FieldWindow(std::optional<QFont> fieldFont = std::nullopt)
     {
         auto *layout = new QVBoxLayout(window.get());
         field = new TDateEdit97(window.get());
@@ -51,7 +53,7 @@ struct FieldWindow
             setEnglishNames(f);
             // Unsmoothed text has pixels in exactly the colours set, whatever fonts the
             // machine has, so that painting tests can probe them.
-            QFont font = f->font();
+            QFont font = fieldFont.value_or(f->font());
             font.setStyleStrategy(QFont::NoAntialias);
             f->setFont(font);
             f->loaded();
