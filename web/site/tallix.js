@@ -268,10 +268,8 @@
                 return;
             const date = engine.parseDate(text);
             if (Number.isNaN(date)) {
-                setTimeout(() => {
-                    if (!errorBox.open)
-                        this.input.focus();
-                });
+                if (!errorBox.open)
+                    this.input.focus();
                 return;
             }
             this.date = date;

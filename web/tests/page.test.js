@@ -1,0 +1,433 @@
+// The page in Debian's headless Chromium, served from 127.0.0.1 by the test itself: what a user
+// types and clicks gives the texts of the native tallix-points, the error box, the date fields
+// and their calendar, the link form, the phone width, file:// and what the page requests.
+//
+//   node web/tests/page.test.js      (after web/build.sh; TALLIX_POINTS names the native
+//                                      tallix-points, default build-web/native/cli/tallix-points)
+'use strict';
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const { after, before, describe, test } = require('node:test');
+const { Browser } = require('./browser.js');
+const { serve } = require('../serve.js');
+
+const root = path.join(__dirname, '..', '..');
+const site = path.join(root, 'build-web', 'site');
+const nativePoints = process.env.TALLIX_POINTS || path.join(root, 'build-web', 'native', 'cli', 'tallix-points');
+
+// The worked examples: the texts typed into the fields, the ratings of rows A to J (0 for none)
+// and the seven texts, EPR to Needed/Test, as the rules give them.
+const examples = [
+    {
+        fields: ['05/01/2000', '02/01/1989', '12/01/1996', '5', '', '', '', ''],
+        ratings: '0000000000',
+        texts: ['0.00', '0.00', '22.67', '20.50', '43.17', '-43.17', '-21.58'],
+    },
+    {
+        fields: ['03/31/2001', '06/20/1985', '09/15/1998', '6', '1', '2', '3', '299.75'],
+        ratings: '5545300000',
+        texts: ['121.50', '14.00', '31.50', '15.50', '182.50', '117.25', '58.63'],
+    },
+    {
+        fields: ['09/30/2003', '09/16/1975', '01/15/1999', '8', '4', '2', '1', ''],
+        ratings: '5555555555',
+        texts: ['135.00', '25.00', '25.00', '28.50', '213.50', '-213.50', '-106.75'],
+    },
+    {
+        fields: ['05/01/2000', '05/01/2000', '05/01/2000', '5', '', '', '', ''],
+        ratings: '0000050400',
+        texts: ['124.88', '0.00', '0.17', '0.00', '125.04', '-125.04', '-62.52'],
+    },
+    {
+        fields: ['03/31/2001', '06/20/1985', '09/15/1998', '6', '', '', '', '250.01'],
+        ratings: '1100000000',
+        texts: ['27.00', '0.00', '31.50', '15.50', '74.00', '176.01', '88.01'],
+    },
+];
+const options = ['cycle', 'service', 'rank', 'grade', 'msm', 'cm', 'am', 'cutoff'];
+const fieldIds = ['CycleEdit', 'TIS', 'TIG', 'PG', 'MSM', 'CM', 'AM', 'CO'];
+// The result captions and values in the order in which tallix-points prints them.
+const resultRows = [
+    ['Label14', 'EPRLabel'], ['Label13', 'DecLabel'], ['Label11', 'TISLabel'], ['Label12', 'TIGLabel'],
+    ['Label15', 'TotalLabel'], ['Label16', 'PNLabel'], ['Label17', 'TestLabel'],
+];
+
+function nativeOutput(example) {
+    const args = options.flatMap((name, i) => [`--${name}`, example.fields[i]]);
+    return execFileSync(nativePoints, [...args, '--ratings', example.ratings], { encoding: 'utf8' });
+}
+
+const resultLinesScript = `(${JSON.stringify(resultRows)}).map(([c, v]) =>
+    document.getElementById(c).textContent + ' ' + document.getElementById(v).textContent).join('\\n') + '\\n'`;
+const resultTextsScript = `(${JSON.stringify(resultRows.map((row) => row[1]))}).map((id) => document.getElementById(id).textContent)`;
+
+let server;
+let origin;
+let browser;
+let page;
+
+async function open(query = '', { width = 1024, height = 768 } = {}) {
+    await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
+    await page.goto(`${origin}/index.html${query}`);
+    await page.waitUntil(`document.documentElement.dataset.engine === 'ready'`);
+}
+
+const value = (id) => page.eval(`document.getElementById(${JSON.stringify(id)}).value`);
+const focused = () => page.eval('document.activeElement && document.activeElement.id');
+const selection = () => page.eval('[document.activeElement.selectionStart, document.activeElement.selectionEnd]');
+
+// A date typed into the focused date field as a user types it: the digits replace the selected
+// part, and the separator moves on to the next part.
+async function typeInto(id, text) {
+    assert.equal(await focused(), id);
+    await page.type(text);
+}
+
+// The whole case by keyboard from the first field: Tab from field to field, into each row of
+// ratings (Space chooses the first button, the arrows move to the others), and Enter on
+// Compute.
+async function typeCase(example) {
+    await page.click('#CycleEdit', { x: 0.05 });
+    for (let i = 0; i < fieldIds.length; i++) {
+        if (i > 0)
+            await page.press('Tab');
+        await typeInto(fieldIds[i], example.fields[i]);
+    }
+    for (const [row, digit] of [...example.ratings].entries()) {
+        await page.press('Tab');
+        const letter = 'ABCDEFGHIJ'[row];
+        assert.equal(await focused(), `${letter}5`);
+        const rating = Number(digit);
+        if (rating === 5)
+            await page.press(' ');
+        for (let step = 5; step > rating && rating > 0; step--)
+            await page.press('ArrowRight');
+    }
+    await page.press('Tab');
+    assert.equal(await focused(), 'Compute');
+    await page.press('Enter');
+}
+
+before(async () => {
+    assert.ok(fs.existsSync(path.join(site, 'index.html')), 'build-web/site is missing: run web/build.sh');
+    server = await serve(site);
+    origin = `http://127.0.0.1:${server.address().port}`;
+    browser = await Browser.launch({ lang: 'en-US' });
+    page = await browser.newPage();
+});
+
+after(async () => {
+    if (browser)
+        await browser.close();
+    if (server)
+        server.close();
+});
+
+describe('the window at start', () => {
+    test('shows the designed defaults, no rating, empty results and the focus on Compute', async () => {
+        await open();
+        assert.deepEqual(await page.eval(`${JSON.stringify(fieldIds)}.map((id) => document.getElementById(id).value)`),
+                         ['05/01/2000', '02/01/1989', '12/01/1996', '5', '', '', '', '']);
+        assert.equal(await page.eval('document.querySelectorAll("input[type=radio]:checked").length'), 0);
+        assert.deepEqual(await page.eval(resultTextsScript), ['', '', '', '', '', '', '']);
+        assert.equal(await focused(), 'Compute');
+        assert.equal(await page.eval('document.title'), 'Tallix Computer');
+    });
+
+    test('has the window\'s captions, hints and ten rows of six ratings', async () => {
+        const captions = await page.eval(`['Label18', 'Label1', 'Label2', 'Label3', 'Label4', 'Label5', 'Label6', 'Label7',
+            'Label8', 'Label9', 'Label10', 'Compute'].map((id) => document.getElementById(id).textContent)`);
+        assert.deepEqual(captions, [
+            'End of Cycle (MM/DD/YYYY):', 'Date of Service (MM/DD/YYYY):', 'Date of Rank (MM/DD/YYYY):',
+            '    Current                Pay Grade: E-', '# of MSM:', '# of CM:', '# of AM:', 'Appox Cutoff:',
+            ' 5      4      3      2      1    N/A', 'Most recent:', 'Oldest:', 'Compute',
+        ]);
+        assert.deepEqual(await page.eval('[...document.querySelectorAll("legend")].map((l) => l.textContent)'),
+                         ["EPR's (Last 5 years only)", 'Results']);
+        assert.deepEqual(await page.eval(`['MSM', 'CM', 'AM', 'CO', 'GroupBox2'].map((id) => document.getElementById(id).title)`),
+                         ['5 Point Medals', '3 Point Medals', '1 Point Medals', 'Best Guess', 'Study...Study...Study']);
+        const rows = await page.eval(`[...document.querySelectorAll('[role=radiogroup]')].map((row) =>
+            [...row.querySelectorAll('input[type=radio]')].map((b) => b.id).join(' '))`);
+        assert.deepEqual(rows, [...'ABCDEFGHIJ'].map((l) => [5, 4, 3, 2, 1, 0].map((r) => l + r).join(' ')));
+        const colours = await page.eval(`[getComputedStyle(document.getElementById('Label11')).color,
+            getComputedStyle(document.getElementById('TISLabel')).color]`);
+        assert.deepEqual(colours, ['rgb(255, 0, 0)', 'rgb(0, 0, 255)']);
+    });
+
+    test('names every input for assistive technology and announces the results', async () => {
+        await page.send('Accessibility.enable');
+        const { nodes } = await page.send('Accessibility.getFullAXTree');
+        const named = (role) => nodes.filter((n) => n.role?.value === role && !n.ignored)
+            .map((n) => n.name?.value ?? '');
+        const fields = named('textbox');
+        assert.equal(fields.length, 8);
+        assert.ok(fields.every((name) => name.trim() !== ''), `unnamed field among ${JSON.stringify(fields)}`);
+        const groups = named('radiogroup');
+        assert.equal(groups.length, 10);
+        assert.equal(groups[0], 'Report A, most recent');
+        assert.equal(named('radio').length, 60);
+        assert.ok(named('radio').every((name) => name !== ''));
+        assert.equal(await page.eval(`document.getElementById('ResultValues').getAttribute('aria-live')`), 'polite');
+        await page.send('Accessibility.disable');
+    });
+});
+
+describe('the worked examples typed as a user types them', () => {
+    for (const [i, example] of examples.entries()) {
+        test(`example ${i + 1} gives the texts of tallix-points`, async () => {
+            await open();
+            await typeCase(example);
+            assert.deepEqual(await page.eval(`${JSON.stringify(fieldIds)}.map((id) => document.getElementById(id).value)`),
+                             example.fields);
+            assert.deepEqual(await page.eval(resultTextsScript), example.texts);
+            assert.equal(await page.eval(resultLinesScript), nativeOutput(example));
+        });
+    }
+});
+
+describe('a failed computation', () => {
+    async function errorBox() {
+        return page.eval(`(() => { const box = document.getElementById('ErrorBox');
+            return { open: box.open, modal: box.matches(':modal'), caption: document.getElementById('ErrorCaption').textContent,
+                     text: document.getElementById('ErrorText').textContent }; })()`);
+    }
+
+    test('a bad date shows its message with a full stop; the results keep their texts', async () => {
+        await open();
+        await page.click('#Compute');
+        const before = await page.eval(resultTextsScript);
+        assert.deepEqual(before, examples[0].texts);
+        await page.click('#CycleEdit', { x: 0.05 });
+        await page.type('13/45');
+        assert.equal(await value('CycleEdit'), '13/45/2000');
+        // A text that is no date keeps the focus.
+        await page.press('Tab');
+        assert.equal(await focused(), 'CycleEdit');
+        await page.click('#Compute');
+        assert.deepEqual(await errorBox(),
+                         { open: true, modal: true, caption: 'Tallix Computer 3.1', text: "'13/45/2000' is not a valid date." });
+        assert.equal(await focused(), 'ErrorOK');
+        await page.press('Enter');
+        assert.equal((await errorBox()).open, false);
+        assert.deepEqual(await page.eval(resultTextsScript), before);
+        assert.equal(await focused(), 'CycleEdit');
+    });
+
+    test('a bad grade shows the integer message', async () => {
+        await open('?cutoff=100');
+        const before = await page.eval(resultTextsScript);
+        await page.click('#PG');
+        await page.press('End');
+        await page.press('Backspace');
+        await page.type('E5');
+        await page.click('#Compute');
+        assert.deepEqual(await errorBox(),
+                         { open: true, modal: true, caption: 'Tallix Computer 3.1', text: "'E5' is not a valid integer value." });
+        await page.click('#ErrorOK');
+        assert.deepEqual(await page.eval(resultTextsScript), before);
+        assert.equal(await focused(), 'Compute');
+    });
+
+    test('an overflow and an overlong text show their messages with a full stop', async () => {
+        await open('?msm=1e38');
+        assert.equal((await errorBox()).text, 'Floating point overflow.');
+        await page.press('Escape');
+        await open(`?grade=${'7'.repeat(5000)}`);
+        assert.equal((await errorBox()).text, 'Format result longer than 4096 characters.');
+    });
+});
+
+describe('the date fields', () => {
+    test('take only digits and the separator, which selects the next part', async () => {
+        await open();
+        await page.click('#TIS', { x: 0.05 });
+        assert.deepEqual(await selection(), [0, 2]);
+        await page.type('1a-x 2');
+        assert.equal(await value('TIS'), '12/01/1989');
+        await page.press('/');
+        assert.deepEqual(await selection(), [3, 5]);
+        await page.press('/');
+        assert.deepEqual(await selection(), [6, 10]);
+        // In the year part the separator changes nothing.
+        await page.press('/');
+        assert.deepEqual(await selection(), [6, 10]);
+        assert.equal(await value('TIS'), '12/01/1989');
+    });
+
+    test('a click selects the part under the caret', async () => {
+        await open();
+        await page.click('#TIG', { x: 0.5 });
+        const [start, end] = await selection();
+        assert.ok([[0, 2], [3, 5], [6, 10]].some(([s, e]) => s === start && e === end), `selection ${start}-${end}`);
+    });
+
+    test('an empty text is no error and lets the focus go', async () => {
+        await open();
+        await page.click('#CycleEdit', { x: 0.05 });
+        // The selected month goes, then the rest of the text.
+        await page.press('Backspace');
+        for (let i = 0; i < 8; i++)
+            await page.press('Delete');
+        assert.equal(await value('CycleEdit'), '');
+        await page.press('Tab');
+        assert.equal(await focused(), 'TIS');
+    });
+});
+
+describe('the calendar popup', () => {
+    // An independent calendar: the browser's own dates in UTC.
+    const format = (d) => `${String(d.getUTCMonth() + 1).padStart(2, '0')}/${String(d.getUTCDate()).padStart(2, '0')}/${d.getUTCFullYear()}`;
+    const plusDays = (d, n) => new Date(d.getTime() + n * 86400000);
+    // The length of month m (1 to 12; 0 is December) of a year: February by that year.
+    const monthLength = (year, m) => new Date(Date.UTC(year, m, 0)).getUTCDate() || 31;
+    const popupState = () => page.eval(`(() => { const p = document.querySelector('.calpop');
+        return p && !p.hidden ? { title: p.querySelector('.caltitle').textContent,
+                                   current: p.querySelector('.cell.current').textContent,
+                                   focused: p.contains(document.activeElement) } : null; })()`);
+
+    test('opens with Alt+Down on the field\'s date and takes the keys of the window\'s popup', async () => {
+        await open();
+        await page.click('#CycleEdit', { x: 0.05 });
+        await page.press('ArrowDown', 1);
+        assert.deepEqual(await popupState(), { title: 'May 2000', current: '1', focused: true });
+        // Page Down: a month of the shown month's length on; Right: a day; Down: a week;
+        // Home: a year on; End: a year back; Page Up: the previous month's length back.
+        let date = new Date(Date.UTC(2000, 4, 1));
+        const steps = [
+            ['PageDown', (d) => plusDays(d, monthLength(d.getUTCFullYear(), d.getUTCMonth() + 1))],
+            ['ArrowRight', (d) => plusDays(d, 1)],
+            ['ArrowDown', (d) => plusDays(d, 7)],
+            ['ArrowUp', (d) => plusDays(d, -7)],
+            ['ArrowLeft', (d) => plusDays(d, -1)],
+            ['ArrowLeft', (d) => plusDays(d, -1)],
+            ['Home', (d) => new Date(Date.UTC(d.getUTCFullYear() + 1, d.getUTCMonth(), d.getUTCDate()))],
+            ['End', (d) => new Date(Date.UTC(d.getUTCFullYear() - 1, d.getUTCMonth(), d.getUTCDate()))],
+            ['End', (d) => new Date(Date.UTC(d.getUTCFullYear() - 1, d.getUTCMonth(), d.getUTCDate()))],
+            ['PageUp', (d) => plusDays(d, -monthLength(d.getUTCFullYear(), d.getUTCMonth()))],
+        ];
+        for (const [key, move] of steps) {
+            await page.press(key);
+            date = move(date);
+            const state = await popupState();
+            const month = date.toLocaleString('en-US', { month: 'long', timeZone: 'UTC' });
+            assert.deepEqual(state, { title: `${month} ${date.getUTCFullYear()}`, current: String(date.getUTCDate()), focused: true },
+                             `after ${key}`);
+        }
+        await page.press('Enter');
+        assert.equal(await popupState(), null);
+        assert.equal(await value('CycleEdit'), format(date));
+        assert.equal(await focused(), 'CycleEdit');
+    });
+
+    test('Escape closes it without writing; its button opens it too', async () => {
+        await open();
+        await page.click('#TISField .popupbutton');
+        assert.deepEqual(await popupState(), { title: 'February 1989', current: '1', focused: true });
+        await page.press('ArrowRight');
+        await page.press('Escape');
+        assert.equal(await popupState(), null);
+        assert.equal(await value('TIS'), '02/01/1989');
+    });
+
+    test('29 February steps a year to 1 March; a click on a day writes it', async () => {
+        await open('?rank=02/29/2000');
+        await page.click('#TIGField .popupbutton');
+        await page.press('Home');
+        assert.deepEqual(await popupState(), { title: 'March 2001', current: '1', focused: true });
+        // The 15th of the shown month.
+        const cell = await page.eval(`[...document.querySelectorAll('.calpop .cell.day')].find((c) => c.textContent === '15').id`);
+        await page.click(`#${cell}`);
+        assert.equal(await popupState(), null);
+        assert.equal(await value('TIG'), '03/15/2001');
+    });
+
+    test('an invalid text opens it on today', async () => {
+        await open();
+        await page.click('#CycleEdit', { x: 0.05 });
+        await page.type('13/45');
+        await page.click('#CycleEditField .popupbutton');
+        const now = await page.eval('(() => { const d = new Date(); return [d.getFullYear(), d.getMonth(), d.getDate()]; })()');
+        const state = await popupState();
+        const month = new Date(Date.UTC(now[0], now[1], 1)).toLocaleString('en-US', { month: 'long', timeZone: 'UTC' });
+        assert.deepEqual(state, { title: `${month} ${now[0]}`, current: String(now[2]), focused: true });
+    });
+});
+
+describe('the link form', () => {
+    test('query parameters with the command line\'s names fill the fields and compute at once', async () => {
+        const example = examples[4];
+        const query = options.map((name, i) => `${name}=${encodeURIComponent(example.fields[i])}`).join('&');
+        await open(`?${query}&ratings=${example.ratings}`);
+        assert.deepEqual(await page.eval(resultTextsScript), example.texts);
+        assert.equal(await page.eval(resultLinesScript), nativeOutput(example));
+        assert.deepEqual(await page.eval(`[...document.querySelectorAll('input[type=radio]:checked')].map((b) => b.id)`),
+                         ['A1', 'B1']);
+    });
+
+    test('a separator given in the link reads the dates', async () => {
+        await open('?delimiter=.&cycle=09.30.2003&service=09.16.1975&rank=01.15.1999&grade=8&msm=4&cm=2&am=1&ratings=5555555555');
+        assert.deepEqual(await page.eval(resultTextsScript), examples[2].texts);
+    });
+
+    test('works from file:// with no server', async () => {
+        await page.send('Emulation.setDeviceMetricsOverride', { width: 1024, height: 768, deviceScaleFactor: 1, mobile: false });
+        await page.goto(`file://${path.join(site, 'index.html')}?grade=6&cycle=03/31/2001&service=06/20/1985&rank=09/15/1998&ratings=1100000000&cutoff=250.01`);
+        await page.waitUntil(`document.documentElement.dataset.engine === 'ready'`);
+        assert.deepEqual(await page.eval(resultTextsScript), examples[4].texts);
+    });
+});
+
+describe('the page', () => {
+    test('requests only its own files and stores nothing', async () => {
+        const requested = [];
+        await page.send('Network.enable');
+        const stop = page.on('Network.requestWillBeSent', (event) => requested.push(event.request.url));
+        await open('?cutoff=250');
+        await page.click('#Compute');
+        await page.click('#CycleEditField .popupbutton');
+        await page.press('Escape');
+        stop();
+        await page.send('Network.disable');
+        const files = new Set(fs.readdirSync(site));
+        for (const url of requested) {
+            assert.ok(url.startsWith(`${origin}/`), `request to ${url}`);
+            assert.ok(files.has(new URL(url).pathname.slice(1)), `request for ${url}, not a file of the page`);
+        }
+        assert.equal(await page.eval('document.cookie'), '');
+        assert.equal(await page.eval('localStorage.length + sessionStorage.length'), 0);
+        const { cookies } = await page.send('Network.getCookies', { urls: [origin] });
+        assert.equal(cookies.length, 0);
+    });
+
+    test('fits 360 CSS pixels without horizontal scrolling', async () => {
+        await open('', { width: 360, height: 740 });
+        const widths = await page.eval('[document.documentElement.scrollWidth, document.documentElement.clientWidth, window.innerWidth]');
+        assert.ok(widths[0] <= widths[1], `scroll width ${widths[0]} over ${widths[1]}`);
+        assert.equal(widths[1], widths[2], 'a vertical scroll bar takes width or a horizontal one shows');
+        await page.screenshot(path.join(root, 'build-web', 'page-360.png'));
+        // Every control lies inside the width.
+        const outside = await page.eval(`[...document.querySelectorAll('input, button, label, legend, .value, .caption')]
+            .filter((e) => { const r = e.getBoundingClientRect(); return r.width > 0 && (r.left < 0 || r.right > 360); })
+            .map((e) => e.id || e.textContent)`);
+        assert.deepEqual(outside, []);
+    });
+
+    test('in a language with another separator writes and reads the dates with it', async () => {
+        const p = await browser.newPage();
+        try {
+            const { userAgent } = await p.send('Browser.getVersion');
+            await p.send('Emulation.setUserAgentOverride', { userAgent, acceptLanguage: 'de-DE' });
+            await p.send('Emulation.setLocaleOverride', { locale: 'de-DE' });
+            await p.goto(`${origin}/index.html`);
+            await p.waitUntil(`document.documentElement.dataset.engine === 'ready'`);
+            assert.deepEqual(await p.eval(`['CycleEdit', 'TIS', 'TIG'].map((id) => document.getElementById(id).value)`),
+                             ['05.01.2000', '02.01.1989', '12.01.1996']);
+            await p.click('#Compute');
+            assert.deepEqual(await p.eval(resultTextsScript), examples[0].texts);
+        } finally {
+            await p.close();
+        }
+    });
+});
