@@ -1,6 +1,5 @@
 #include "points/dates.h"
 
-#include "points/bit_cast.h"
 #include "points/errors.h"
 #include "points/extended.h"
 #include "points/numbers.h"
@@ -43,20 +42,9 @@ constexpr std::int64_t dayCount(int year, int month, int day) noexcept
 std::optional<std::int64_t> dayNumber(DateValue date)
 {
     // Whole values, the only ones this program makes, need no rounding: below 2^36 days their
-    // milliseconds are exact, and the day comes straight from the bits of the double.
-    const auto bits = bit_cast<std::uint64_t>(date);
-    const int exponent = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
-    if ((bits << 1) == 0)
-        return kDaysBeforeDayZero; // +0 or -0
-    if (exponent >= 0 && exponent < 36) {
-        const std::uint64_t significand
-            = (bits & ((std::uint64_t {1} << 52) - 1)) | (std::uint64_t {1} << 52);
-        const int fractionBits = 52 - exponent;
-        if ((significand & ((std::uint64_t {1} << fractionBits) - 1)) == 0) {
-            const auto days = static_cast<std::int64_t>(significand >> fractionBits);
-            return ((bits >> 63) ? -days : days) + kDaysBeforeDayZero;
-        }
-    }
+    // milliseconds are exact, and so is the day.
+    if (std::trunc(date) == date && std::fabs(date) < 0x1p36)
+        return static_cast<std::int64_t>(date) + kDaysBeforeDayZero;
     if (!std::isfinite(date))
         return std::nullopt;
     const Extended ms

@@ -28,7 +28,8 @@
 //   + - * / (and +=, -=, *=, /=): rounded; throw FloatOverflowError, FloatZeroDivideError
 //     (finite non-zero by zero) or FloatInvalidOpError (0/0, inf/inf, inf - inf, 0 * inf,
 //     a NaN operand).
-//   == != < <= > >=: numeric, +0 equals -0, a NaN is unordered.
+//   <=> (std::partial_ordering) and ==, so also != < <= > >=: numeric, +0 equals -0, a NaN
+//     is unordered.
 //   roundToInteger(): nearest whole number, ties to even (FRNDINT); infinities stay; a NaN
 //     throws FloatInvalidOpError.
 //   toInt64(): nearest whole number, ties to even (FISTP); a NaN, an infinity or a value

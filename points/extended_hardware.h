@@ -9,6 +9,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <compare>
 #include <cstdint>
 
 #if LDBL_MANT_DIG != 64 || LDBL_MAX_EXP != 16384
@@ -86,29 +87,14 @@ public:
     HardwareExtended &operator*=(HardwareExtended b) { return *this = *this * b; }
     HardwareExtended &operator/=(HardwareExtended b) { return *this = *this / b; }
 
+    // Numeric: +0 equals -0, a NaN is unordered (every comparison with it is false but !=).
+    friend std::partial_ordering operator<=>(HardwareExtended a, HardwareExtended b) noexcept
+    {
+        return a.m_value <=> b.m_value;
+    }
     friend bool operator==(HardwareExtended a, HardwareExtended b) noexcept
     {
         return a.m_value == b.m_value;
-    }
-    friend bool operator!=(HardwareExtended a, HardwareExtended b) noexcept
-    {
-        return a.m_value != b.m_value;
-    }
-    friend bool operator<(HardwareExtended a, HardwareExtended b) noexcept
-    {
-        return a.m_value < b.m_value;
-    }
-    friend bool operator<=(HardwareExtended a, HardwareExtended b) noexcept
-    {
-        return a.m_value <= b.m_value;
-    }
-    friend bool operator>(HardwareExtended a, HardwareExtended b) noexcept
-    {
-        return a.m_value > b.m_value;
-    }
-    friend bool operator>=(HardwareExtended a, HardwareExtended b) noexcept
-    {
-        return a.m_value >= b.m_value;
     }
 
     // FRNDINT in the default mode.

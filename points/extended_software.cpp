@@ -5,6 +5,9 @@
 
 #include <bit>
 #include <climits>
+#include <compare>
+#include <optional>
+#include <utility>
 
 #if !defined(__SIZEOF_INT128__)
 #error "the software extended type needs unsigned __int128 (a 64-bit target of GCC or Clang)"
@@ -135,23 +138,16 @@ SoftwareExtended fromMagnitude(bool negative, std::uint64_t magnitude) noexcept
     return pack(negative, kIntegerExponent - shift, magnitude << shift);
 }
 
-// The magnitude of a finite value rounded to a whole number, ties to even, or nothing
-// (returned as false) when that whole number is 2^64 or more.
-bool roundedMagnitude(SoftwareExtended x, std::uint64_t &magnitude) noexcept
+// The magnitude of a finite value rounded to a whole number, ties to even, or nothing when
+// that whole number is 2^64 or more.
+std::optional<std::uint64_t> roundedMagnitude(SoftwareExtended x) noexcept
 {
     const Parts p = unpack(x);
-    if (p.significand == 0) {
-        magnitude = 0;
-        return true;
-    }
-    if (p.exponent >= kIntegerExponent) {
-        if (p.exponent > kIntegerExponent)
-            return false;
-        magnitude = p.significand;
-        return true;
-    }
-    magnitude = roundShift(p.significand, kIntegerExponent - p.exponent);
-    return true;
+    if (p.significand == 0)
+        return 0;
+    if (p.exponent > kIntegerExponent)
+        return std::nullopt;
+    return roundShift(p.significand, kIntegerExponent - p.exponent);
 }
 
 } // namespace
@@ -204,11 +200,8 @@ SoftwareExtended SoftwareExtended::add(SoftwareExtended a, SoftwareExtended b, b
     Parts small = unpack(b);
     small.negative = bNegative;
     if (large.exponent < small.exponent
-        || (large.exponent == small.exponent && large.significand < small.significand)) {
-        const Parts t = large;
-        large = small;
-        small = t;
-    }
+        || (large.exponent == small.exponent && large.significand < small.significand))
+        std::swap(large, small);
     // Both significands sit with 62 bits below them and two above (room for the carry);
     // the smaller is shifted to the larger's scale, what falls off kept as the sticky bit.
     const Wide m1 = static_cast<Wide>(large.significand) << 62;
@@ -275,14 +268,14 @@ SoftwareExtended operator/(SoftwareExtended a, SoftwareExtended b)
     return roundAndPack(negative, pa.exponent - pb.exponent + kBias + 61, m);
 }
 
-SoftwareExtended::Order SoftwareExtended::compare(SoftwareExtended a, SoftwareExtended b) noexcept
+std::partial_ordering operator<=>(SoftwareExtended a, SoftwareExtended b) noexcept
 {
     if (a.isNaN() || b.isNaN())
-        return Order::Unordered;
+        return std::partial_ordering::unordered;
     if (a.isZero() && b.isZero())
-        return Order::Equal; // +0 equals -0
+        return std::partial_ordering::equivalent; // +0 equals -0
     if (a.signBit() != b.signBit())
-        return a.signBit() ? Order::Less : Order::Greater;
+        return a.signBit() ? std::partial_ordering::less : std::partial_ordering::greater;
     // Same sign: the magnitudes order as (exponent, significand), the denormals and
     // pseudo-denormals at exponent 1 below the normals there (their integer bit is clear
     // or, for pseudo-denormals, they equal the normal of the same significand).
@@ -290,9 +283,7 @@ SoftwareExtended::Order SoftwareExtended::compare(SoftwareExtended a, SoftwareEx
     const Parts pb = unpack(b);
     const Wide ka = (static_cast<Wide>(pa.exponent) << 64) | pa.significand;
     const Wide kb = (static_cast<Wide>(pb.exponent) << 64) | pb.significand;
-    if (ka == kb)
-        return Order::Equal;
-    return (ka < kb) != a.signBit() ? Order::Less : Order::Greater;
+    return a.signBit() ? kb <=> ka : ka <=> kb;
 }
 
 SoftwareExtended SoftwareExtended::roundToInteger() const
@@ -303,20 +294,18 @@ SoftwareExtended SoftwareExtended::roundToInteger() const
         return *this;
     if (biasedExponent() >= kIntegerExponent)
         return *this; // no fraction bits left
-    std::uint64_t magnitude;
-    roundedMagnitude(*this, magnitude); // below 2^63 here, so it always fits
-    return fromMagnitude(signBit(), magnitude);
+    // Below 2^63 here, so it always fits.
+    return fromMagnitude(signBit(), *roundedMagnitude(*this));
 }
 
 std::int64_t SoftwareExtended::toInt64() const
 {
-    std::uint64_t magnitude;
-    if (!isFinite() || !roundedMagnitude(*this, magnitude))
+    const std::optional<std::uint64_t> magnitude
+        = isFinite() ? roundedMagnitude(*this) : std::nullopt;
+    if (!magnitude || *magnitude > (signBit() ? kIntegerBit : kIntegerBit - 1))
         throw FloatInvalidOpError();
-    if (magnitude > (signBit() ? kIntegerBit : kIntegerBit - 1))
-        throw FloatInvalidOpError();
-    return signBit() ? static_cast<std::int64_t>(0 - magnitude)
-                     : static_cast<std::int64_t>(magnitude);
+    return signBit() ? static_cast<std::int64_t>(0 - *magnitude)
+                     : static_cast<std::int64_t>(*magnitude);
 }
 
 double SoftwareExtended::toDouble() const

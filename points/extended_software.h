@@ -21,6 +21,7 @@
 
 #include "points/extended_format.h"
 
+#include <compare>
 #include <cstdint>
 
 namespace tallix {
@@ -83,31 +84,11 @@ public:
     SoftwareExtended &operator*=(SoftwareExtended b) { return *this = *this * b; }
     SoftwareExtended &operator/=(SoftwareExtended b) { return *this = *this / b; }
 
+    // Numeric: +0 equals -0, a NaN is unordered (every comparison with it is false but !=).
+    friend std::partial_ordering operator<=>(SoftwareExtended a, SoftwareExtended b) noexcept;
     friend bool operator==(SoftwareExtended a, SoftwareExtended b) noexcept
     {
-        return compare(a, b) == Order::Equal;
-    }
-    friend bool operator!=(SoftwareExtended a, SoftwareExtended b) noexcept
-    {
-        return compare(a, b) != Order::Equal;
-    }
-    friend bool operator<(SoftwareExtended a, SoftwareExtended b) noexcept
-    {
-        return compare(a, b) == Order::Less;
-    }
-    friend bool operator<=(SoftwareExtended a, SoftwareExtended b) noexcept
-    {
-        const Order o = compare(a, b);
-        return o == Order::Less || o == Order::Equal;
-    }
-    friend bool operator>(SoftwareExtended a, SoftwareExtended b) noexcept
-    {
-        return compare(a, b) == Order::Greater;
-    }
-    friend bool operator>=(SoftwareExtended a, SoftwareExtended b) noexcept
-    {
-        const Order o = compare(a, b);
-        return o == Order::Greater || o == Order::Equal;
+        return (a <=> b) == 0;
     }
 
     SoftwareExtended roundToInteger() const;
@@ -117,8 +98,6 @@ public:
     int exponent2() const noexcept;
 
 private:
-    enum class Order { Less, Equal, Greater, Unordered };
-
     constexpr SoftwareExtended(std::uint16_t signAndExponent, std::uint64_t significand) noexcept
         : m_significand(significand)
         , m_signAndExponent(signAndExponent)
@@ -127,7 +106,6 @@ private:
     constexpr int biasedExponent() const noexcept { return m_signAndExponent & kExponentMask; }
 
     static SoftwareExtended add(SoftwareExtended a, SoftwareExtended b, bool subtract);
-    static Order compare(SoftwareExtended a, SoftwareExtended b) noexcept;
 
     std::uint64_t m_significand = 0;
     std::uint16_t m_signAndExponent = 0;
