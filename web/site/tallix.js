@@ -137,6 +137,7 @@
     // --- Date fields
 
     const isDigit = (c) => c >= '0' && c <= '9';
+    const deletingKeys = new Set(['deleteContentBackward', 'deleteContentForward', 'deleteWordForward']);
 
     class DateField {
         constructor(input) {
@@ -148,6 +149,7 @@
             this.secondSeparator = 0;
             this.lastValue = input.value;
             this.popup = null;
+            this.leftForAnotherWindow = false;
 
             input.addEventListener('beforeinput', (event) => this.filter(event));
             input.addEventListener('input', () => this.checkInserted());
@@ -159,6 +161,12 @@
             });
             input.addEventListener('focus', () => {
                 this.lastValue = input.value;
+                // The focus given back by the popup, the error box or the browser keeps the
+                // part that the user selected.
+                if (this.leftForAnotherWindow) {
+                    this.leftForAnotherWindow = false;
+                    return;
+                }
                 this.currentPart = 1;
                 this.findSeparators();
                 this.selectPart();
@@ -187,8 +195,9 @@
         }
 
         // Only digits and the separator get through; the separator is never inserted but
-        // moves on to the next part. Paste, drop, cut and undo are not typing and are refused,
-        // as the window's field refuses their control characters.
+        // moves on to the next part. Of the rest only Backspace, Delete and Ctrl+Delete edit:
+        // paste, drop, cut, undo and Ctrl+Backspace are refused, as the window's field refuses
+        // their control characters.
         filter(event) {
             const type = event.inputType;
             if (type === 'insertText') {
@@ -203,7 +212,7 @@
                 } else if (![...text].every(isDigit)) {
                     event.preventDefault();
                 }
-            } else if (!type.startsWith('delete') || type === 'deleteByCut' || type === 'deleteByDrag') {
+            } else if (!deletingKeys.has(type)) {
                 event.preventDefault();
             }
         }
@@ -255,10 +264,20 @@
             this.input.setSelectionRange(Math.min(range[0], length), Math.max(Math.min(end, length), 0));
         }
 
-        // A text that is no date keeps the focus, silently; an empty one clears the date.
+        // A text that is no date keeps the focus, silently; an empty one clears the date. The
+        // focus that goes to the field's popup, the error box or out of the browser window
+        // does not leave the field.
         leave(event) {
-            if (this.popup && this.popup.contains(event.relatedTarget))
+            const to = event.relatedTarget;
+            if ((this.popup && this.popup.contains(to)) || (to instanceof Node && errorBox.contains(to))
+                || !document.hasFocus()) {
+                this.leftForAnotherWindow = true;
                 return;
+            }
+            this.check();
+        }
+
+        check() {
             const text = this.input.value;
             if (text === '') {
                 this.date = 0;
@@ -413,10 +432,16 @@
             root.addEventListener('pointerdown', (event) => this.pointerDown(event));
             root.addEventListener('pointermove', (event) => this.pointerMove(event));
             root.addEventListener('pointerup', () => this.pointerUp());
-            // Losing activation closes the popup without writing a date.
+            // Losing activation closes the popup without writing a date; the focus that goes
+            // elsewhere than to the field leaves the field.
             root.addEventListener('focusout', (event) => {
-                if (this.visible && !root.contains(event.relatedTarget))
-                    this.hide(false);
+                const to = event.relatedTarget;
+                if (!this.visible || root.contains(to))
+                    return;
+                this.hide(false);
+                field.leftForAnotherWindow = false;
+                if (to !== field.input && document.hasFocus())
+                    field.check();
             });
             document.body.appendChild(root);
         }

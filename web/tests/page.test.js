@@ -256,6 +256,16 @@ describe('the date fields', () => {
         assert.equal(await value('TIS'), '12/01/1989');
     });
 
+    test('Ctrl+Backspace is refused as the window refuses its control character', async () => {
+        await open();
+        await page.click('#TIS', { x: 0.05 });
+        await page.press('End');
+        await page.press('Backspace', 2);
+        assert.equal(await value('TIS'), '02/01/1989');
+        await page.press('Backspace');
+        assert.equal(await value('TIS'), '02/01/198');
+    });
+
     test('a click selects the part under the caret', async () => {
         await open();
         await page.click('#TIG', { x: 0.5 });
@@ -341,6 +351,19 @@ describe('the calendar popup', () => {
         await page.click(`#${cell}`);
         assert.equal(await popupState(), null);
         assert.equal(await value('TIG'), '03/15/2001');
+    });
+
+    test('left for another control, it gives the focus back to a field whose text is no date', async () => {
+        await open();
+        await page.click('#CycleEdit', { x: 0.05 });
+        await page.type('13/45');
+        await page.click('#CycleEditField .popupbutton');
+        assert.equal((await popupState()).focused, true);
+        // Below the popup.
+        await page.click('#CO');
+        assert.equal(await popupState(), null);
+        assert.equal(await focused(), 'CycleEdit');
+        assert.equal(await value('CycleEdit'), '13/45/2000');
     });
 
     test('an invalid text opens it on today', async () => {
