@@ -191,7 +191,7 @@ std::optional<DateValue> parseDate(std::string_view text, const DateSettings &se
     // 5. Nothing may follow, and the numbers must form a date.
     if (!scan.atEnd() || !isValidDate(year, month, day))
         return std::nullopt;
-    // 6.
+    // 6. The day number of that date, as MakeDate counts it.
     return static_cast<DateValue>(dayCount(year, month, day) - kDaysBeforeDayZero);
 }
 

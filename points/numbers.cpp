@@ -242,12 +242,13 @@ void roundDigits(char &lead, char *digits, std::size_t n) noexcept
 
 Extended ScaleByPowerOfTen(Extended x, std::int64_t n)
 {
-    // 1.
+    // 1. A power of 5120 or more in size: infinity or zero, whatever x is.
     if (n >= kScaleLimit)
         return Extended::infinity();
     if (n <= -kScaleLimit)
         return Extended();
-    // 2. By 10^(|n| mod 32), then 10^(32 (|n| / 32 mod 16)), then 10^(512 (|n| / 512)).
+    // 2. Multiply or divide by 10^(|n| mod 32), then 10^(32 (|n| / 32 mod 16)), then 10^(512 (|n| /
+    // 512)).
     const bool multiply = n > 0;
     const auto magnitude = static_cast<std::size_t>(multiply ? n : -n);
     const auto apply = [&](Extended power) { x = multiply ? x * power : x / power; };
@@ -261,10 +262,10 @@ Extended ScaleByPowerOfTen(Extended x, std::int64_t n)
 
 Extended ParseNumberText(std::string_view text)
 {
-    // 1.
+    // 1. The empty text is 0.
     if (text.empty())
         return Extended();
-    // 2.
+    // 2. Leading blanks, then an optional sign.
     std::size_t pos = 0;
     const std::size_t size = text.size();
     while (pos < size && text[pos] == ' ')
@@ -274,11 +275,13 @@ Extended ParseNumberText(std::string_view text)
         negative = text[pos] == '-';
         ++pos;
     }
-    // 3. From here on an invalid text gives v as accumulated (step 9).
+    // 3. Nothing after the sign: invalid. From here on an invalid text gives v as accumulated,
+    // all digits read so far as one whole number, unscaled and unsigned.
     Extended v;
     if (pos == size)
         return v;
-    // 4. Each digit: v := v * 10 + digit, both operations rounded; overflow throws at once.
+    // 4. Integer digits, each taken as v := v * 10 + digit, both operations rounded; overflow
+    // throws at once.
     const Extended ten = Extended::fromInt(10);
     const auto accumulate = [&] {
         v = v * ten + Extended::fromInt(text[pos] - '0');
@@ -286,7 +289,7 @@ Extended ParseNumberText(std::string_view text)
     };
     while (pos < size && isDigit(text[pos]))
         accumulate();
-    // 5.
+    // 5. Fraction digits after a point, taken into v the same way and counted in k.
     std::int64_t k = 0;
     if (pos < size && text[pos] == '.') {
         ++pos;
@@ -295,7 +298,7 @@ Extended ParseNumberText(std::string_view text)
             k += k < kExponentCap;
         }
     }
-    // 6.
+    // 6. A decimal exponent q after "E" or "e", with an optional sign and at least one digit.
     std::int64_t q = 0;
     if (pos < size && (text[pos] == 'E' || text[pos] == 'e')) {
         ++pos;
@@ -313,10 +316,11 @@ Extended ParseNumberText(std::string_view text)
         if (negativeExponent)
             q = -q;
     }
-    // 7.
+    // 7. Anything left makes the text invalid.
     if (pos != size)
         return v;
-    // 8. Both magnitudes are below 10^18 + 9, so q - k cannot overflow.
+    // 8. A valid text: v scaled by 10^(q - k), with its sign. Both magnitudes are below 10^18 + 9,
+    // so q - k cannot overflow.
     const Extended scaled = ScaleByPowerOfTen(v, q - k);
     return negative ? -scaled : scaled;
 }
@@ -325,21 +329,24 @@ std::int32_t ParseIntegerText(std::string_view text)
 {
     if (const std::optional<std::int32_t> value = parseInteger(text))
         return *value;
-    // 5.
+    // 5. Every other text fails, with the whole text in the message.
     throw ConversionError(FormatConversionMessage("'%s' is not a valid integer value", text));
 }
 
 std::string FormatPoints(Extended x)
 {
-    // 1. Never given by the engine; written so that a stray value still reads plainly.
+    // 1. Non-finite values, never given by the engine, written so that a stray one still reads
+    // plainly.
     if (x.isNaN())
         return "NAN";
     if (x.isInfinite())
         return x.signBit() ? "-INF" : "INF";
-    // 2.
+    // 2. The sign is the sign bit, also for a negative zero and for digits that round to zero.
     const bool negative = x.signBit();
-    // 3. k = floor(e * 19728 / 65536), 19728 / 65536 = 0.3010254 just below log10(2), so
-    // 10^k <= 2^e and m stays at 1 or more; the loop ends once m < 16 (e <= 3 gives k = 0).
+    // 3. m = |x|; from 10 on it is divided by powers of ten 10^k until it lies below 16, and
+    // p, the sum of the k, is its decimal exponent. k = floor(e * 19728 / 65536), 19728 / 65536 =
+    // 0.3010254 just below log10(2), so 10^k <= 2^e and m stays at 1 or more; the loop ends once m
+    // < 16 (e <= 3 gives k = 0).
     Extended m = negative ? -x : x;
     int p = 0;
     if (m >= Extended::fromInt(10)) {
@@ -392,7 +399,7 @@ std::string FormatPoints(Extended x)
             *out++ = static_cast<char>('0' + exponent / scale % 10);
         return text;
     }
-    // 5.
+    // 5. Round to n = p + 3 digits after the lead digit: p + 1 integer digits and 2 decimals.
     const auto n = static_cast<std::size_t>(p + 3);
     roundDigits(lead, digits, n);
     // 6. Sign, integer part (with a lead '1'), point, two decimals.
@@ -407,7 +414,7 @@ std::string FormatPoints(Extended x)
     *out++ = '.';
     *out++ = digits[n - 2];
     *out = digits[n - 1];
-    // 7. Never shorter than '0.00' in fact.
+    // 7. A field of at least three characters; never shorter than '0.00' in fact.
     if (text.size() < 3)
         text.insert(0, 3 - text.size(), ' ');
     return text;

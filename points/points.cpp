@@ -117,7 +117,7 @@ PointsResult ComputePoints(const PointsInput &input, const DateSettings &setting
     if (eprSum.value() != Extended())
         eprPoints = eprSum.value() / eprWeight.value();
 
-    // 4. Cutoff.
+    // 4. Cutoff, stored.
     Stored cutoff;
     cutoff = ParseNumberText(input.CutoffText);
 
@@ -129,16 +129,16 @@ PointsResult ComputePoints(const PointsInput &input, const DateSettings &setting
         ? 28
         : DaysInMonth(static_cast<int>(cycle.Year), static_cast<int>(cycle.Month));
 
-    // 7. Date of service.
+    // 7. Date of service: year, month and day.
     const DateParts service = readDate(input.ServiceText, settings);
-    // 8. Date of rank.
+    // 8. Date of rank: year, month and day.
     const DateParts rank = readDate(input.RankText, settings);
 
-    // 9. TIS months.
+    // 9. TIS months: from the service month, counted, to the cycle month, not counted.
     Stored tisMonths;
     tisMonths = countMonths(service, cycle, "Date of service '%s' is after the end of the cycle",
                             input.ServiceText);
-    // 10. TIG months.
+    // 10. TIG months: the same count from the rank month.
     Stored tigMonths;
     tigMonths = countMonths(rank, cycle, "Date of rank '%s' is after the end of the cycle",
                             input.RankText);
@@ -150,20 +150,20 @@ PointsResult ComputePoints(const PointsInput &input, const DateSettings &setting
     if (rank.Day > 14)
         tigMonths = tigMonths.value() + whole(1);
 
-    // 13. Grade and TIS factor.
+    // 13. Grade; the TIS factor is 1/12 above grade 7, else 1/6.
     const std::int32_t grade = ParseIntegerText(input.GradeText);
     const Stored tisFactor(grade > 7 ? kTwelfth : kSixth);
 
-    // 14. TIG cap.
+    // 14. TIG months capped at 120.
     if (tigMonths.value() > whole(120))
         tigMonths = whole(120);
-    // 15. TIS caps.
+    // 15. TIS months capped at 300 above grade 7, at 240 up to it.
     if (grade > 7 && tisMonths.value() > whole(300))
         tisMonths = whole(300);
     if (grade < 8 && tisMonths.value() > whole(240))
         tisMonths = whole(240);
 
-    // 16. Total, in this order.
+    // 16. Total of the four scores, added in this order and stored.
     const Extended half = Extended::fromDouble(0.5);
     Stored total;
     total = ((eprPoints.value() + decorations.value()) + tigMonths.value() * half)
@@ -179,7 +179,7 @@ PointsResult ComputePoints(const PointsInput &input, const DateSettings &setting
     result.PointsNeeded = cutoff.value() - total.value();
     result.NeededPerTest = (cutoff.value() - total.value()) * half;
 
-    // 18. Texts.
+    // 18. Each figure's text.
     result.EprText = FormatPoints(result.EprPoints);
     result.DecText = FormatPoints(result.DecPoints);
     result.TisText = FormatPoints(result.TisPoints);

@@ -53,7 +53,7 @@ Real48 Real48::store(Extended x)
             ++exponent;
         }
     }
-    // 3.
+    // 3. The Real48 exponent: zero below 2^-128, an overflow above 255.
     if (exponent <= 0)
         return Real48();
     if (exponent > 255)
