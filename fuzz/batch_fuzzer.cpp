@@ -1,11 +1,13 @@
-// The batch-line reader of tallix-points: any line gives exactly one output line, either the
-// seven texts or "error" and a message, and a well-formed case gives what ComputePoints gives
-// for the same unescaped texts. Escaping and unescaping are inverses.
+// The batch-line reader of tallix-points against an expectation worked out here from the line
+// format alone: nine tab-separated fields, "\\", "\t" and "\n" in the eight texts, ten digits
+// 0 to 5; then what ComputePoints gives for those texts, or the error line with the whole
+// message. The escaping of the batch library is held against the format as well.
 
 #include "fuzz/fuzz_support.h"
 
 #include "cli/batch.h"
 #include "points/dates.h"
+#include "points/errors.h"
 #include "points/points.h"
 
 #include <exception>
@@ -30,32 +32,67 @@ std::vector<std::string_view> splitTabs(std::string_view line)
     }
 }
 
-// What the line must give, worked out from the pieces the reader is built of; nothing when the
-// line is malformed (then only the form of the error line is checked).
-std::optional<std::string> expectedOutput(std::string_view line)
+std::string escaped(std::string_view text)
+{
+    std::string out;
+    for (const char c : text)
+        out += c == '\\' ? "\\\\" : c == '\t' ? "\\t" : c == '\n' ? "\\n" : std::string(1, c);
+    return out;
+}
+
+std::optional<std::string> unescaped(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        const char next = i + 1 < text.size() ? text[++i] : '\0';
+        if (next != '\\' && next != 't' && next != 'n')
+            return std::nullopt;
+        out += next == 't' ? '\t' : next == 'n' ? '\n' : '\\';
+    }
+    return out;
+}
+
+std::string errorLine(std::string_view message)
+{
+    return "error\t" + escaped(message);
+}
+
+// The output line the reader must give for the line.
+std::string expectedOutput(std::string_view line)
 {
     const std::vector<std::string_view> fields = splitTabs(line);
-    if (fields.size() != 9)
-        return std::nullopt;
+    if (fields.size() > 9)
+        return errorLine("more than 9 tab-separated fields");
+    if (fields.size() < 9)
+        return errorLine("expected 9 tab-separated fields, found " + std::to_string(fields.size()));
     PointsInput in;
     std::string *const texts[] = {&in.CycleText, &in.ServiceText, &in.RankText, &in.GradeText,
                                   &in.MsmText,   &in.CmText,      &in.AmText,   &in.CutoffText};
     for (std::size_t i = 0; i < 8; ++i) {
-        std::optional<std::string> text = unescapeBatchText(fields[i]);
+        std::optional<std::string> text = unescaped(fields[i]);
         if (!text)
-            return std::nullopt;
+            return errorLine("field " + std::to_string(i + 1)
+                             + " has a backslash that is not followed by a backslash, t or n");
         *texts[i] = *text;
     }
-    const auto ratings = parseRatings(fields[8]);
-    if (!ratings)
-        return std::nullopt;
-    in.Ratings = *ratings;
+    const std::string_view ratings = fields[8];
+    if (ratings.size() != 10)
+        return errorLine("the ratings must be ten digits from 0 to 5");
+    for (std::size_t i = 0; i < 10; ++i) {
+        if (ratings[i] < '0' || ratings[i] > '5')
+            return errorLine("the ratings must be ten digits from 0 to 5");
+        in.Ratings[i] = static_cast<EprRating>(ratings[i] - '0');
+    }
     try {
         const PointsResult r = ComputePoints(in);
         return r.EprText + '\t' + r.DecText + '\t' + r.TisText + '\t' + r.TigText + '\t'
             + r.TotalText + '\t' + r.PointsNeededText + '\t' + r.NeededPerTestText;
-    } catch (const std::exception &e) {
-        return "error\t" + escapeBatchText(e.what());
+    } catch (const Error &e) {
+        return errorLine(e.message());
     }
 }
 
@@ -68,20 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     ScopedLocalClock clock([] { return CivilDate {2026, 12, 22}; });
 
     const std::string out = processBatchLine(line);
-    FUZZ_CHECK(out.find('\n') == std::string::npos, quoted(line) + " gave " + quoted(out));
-    if (out.rfind("error\t", 0) == 0) {
-        const std::optional<std::string> message = unescapeBatchText(out.substr(6));
-        FUZZ_CHECK(message && !message->empty(), quoted(line) + " gave " + quoted(out));
-    } else {
-        const std::vector<std::string_view> texts = splitTabs(out);
-        FUZZ_CHECK(texts.size() == 7, quoted(line) + " gave " + quoted(out));
-        for (const std::string_view text : texts)
-            FUZZ_CHECK(tallix::fuzz::isPointsText(text), quoted(line) + " gave " + quoted(out));
-    }
-    if (const std::optional<std::string> expected = expectedOutput(line))
-        FUZZ_CHECK(out == *expected, quoted(line) + " gave " + quoted(out));
+    FUZZ_CHECK(out == expectedOutput(line), quoted(line) + " gave " + quoted(out));
 
-    const std::optional<std::string> back = unescapeBatchText(escapeBatchText(line));
+    const std::string escapedLine = escapeBatchText(line);
+    FUZZ_CHECK(escapedLine == escaped(line), quoted(line) + " escaped as " + quoted(escapedLine));
+    const std::optional<std::string> back = unescapeBatchText(escapedLine);
     FUZZ_CHECK(back && *back == line, quoted(line));
+    FUZZ_CHECK(unescapeBatchText(line) == unescaped(line), quoted(line) + " unescaped wrongly");
     return 0;
 }

@@ -1,128 +1,184 @@
-// The date texts under both delimiters and both patterns the program meets ("mm/dd/yyyy" once
-// the main window exists, the regional fallback "m/d/yy" before), MakeDate and SplitDate of any
-// year, month and day, and SplitDate, WeekdayOf and FormatDateText of any day value.
+// The date texts under both delimiters, the three orders and the long and short patterns,
+// MakeDate and SplitDate of any year, month and day, and SplitDate, WeekdayOf and
+// FormatDateText of any day value, all held against the second reading of the calendar rules
+// in reference_dates.h.
 //
-// Data: one byte of settings (bit 0: '.' as delimiter, bit 1: "m/d/yy"), one byte choosing the
-// clock's year, then the text; the same bytes also give a year, month and day and a double.
+// Data: one byte of settings (bit 0: '.' as delimiter, bit 1: the short pattern, bit 2: any
+// year, month and day rather than ones near the valid range, bits 6 and 7: day first or year
+// first), one byte choosing the clock's year, then the text; the same bytes also give a year,
+// month and day and a double.
 
 #include "fuzz/fuzz_support.h"
+#include "fuzz/reference_dates.h"
 
 #include "points/dates.h"
 #include "points/errors.h"
 
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 
 using namespace tallix;
+using tallix::fuzz::describe;
 using tallix::fuzz::quoted;
+using tallix::fuzz::Ymd;
 
 namespace {
 
-constexpr DateValue kFirstDay = -693593; // 1 January 0001
-constexpr DateValue kLastDay = 2958465; // 31 December 9999
+// The last day SplitDate names, 31 December 65535 (its years are 16-bit).
+const std::int64_t kLastSplitDay = tallix::fuzz::referenceDayNumber(Ymd {65535, 12, 31});
 
-int monthLength(int year, int month)
+struct Pattern
 {
-    static constexpr int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-    return month == 2 && leap ? 29 : lengths[month - 1];
+    const char *text;
+    tallix::fuzz::DateOrder order;
+    bool fullYear;
+};
+
+Pattern patternOf(std::uint8_t settings)
+{
+    using tallix::fuzz::DateOrder;
+    static constexpr Pattern patterns[2][3] = {
+        {{"mm/dd/yyyy", DateOrder::MonthDayYear, true},
+         {"dd/mm/yyyy", DateOrder::DayMonthYear, true},
+         {"yyyy/mm/dd", DateOrder::YearMonthDay, true}},
+        {{"m/d/yy", DateOrder::MonthDayYear, false},
+         {"d/m/yy", DateOrder::DayMonthYear, false},
+         {"yy/m/d", DateOrder::YearMonthDay, false}},
+    };
+    return patterns[(settings >> 1) & 1][(settings >> 6) % 3];
 }
 
-// A day of the Gregorian calendar carried back to year 1 (and on past 9999).
-bool isCalendarDay(int year, int month, int day)
+Ymd ymdOf(const CivilDate &d)
 {
-    return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= monthLength(year, month);
+    return Ymd {d.Year, d.Month, d.Day};
 }
 
-bool isValid(int year, int month, int day)
+// The text of a date as the pattern lays it out, written here by hand for each pattern.
+std::string referenceText(const Ymd &d, const Pattern &pattern, char delimiter)
 {
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1
-        && day <= monthLength(year, month);
+    char text[40];
+    using tallix::fuzz::DateOrder;
+    const int a = pattern.order == DateOrder::MonthDayYear ? d.Month : d.Day;
+    const int b = pattern.order == DateOrder::MonthDayYear ? d.Day : d.Month;
+    if (pattern.fullYear && pattern.order == DateOrder::YearMonthDay)
+        std::snprintf(text, sizeof text, "%04d%c%02d%c%02d", d.Year, delimiter, d.Month, delimiter,
+                      d.Day);
+    else if (pattern.fullYear)
+        std::snprintf(text, sizeof text, "%02d%c%02d%c%04d", a, delimiter, b, delimiter, d.Year);
+    else if (pattern.order == DateOrder::YearMonthDay)
+        std::snprintf(text, sizeof text, "%02d%c%d%c%d", d.Year % 100, delimiter, d.Month,
+                      delimiter, d.Day);
+    else
+        std::snprintf(text, sizeof text, "%d%c%d%c%02d", a, delimiter, b, delimiter, d.Year % 100);
+    return text;
 }
 
-std::string describe(CivilDate d)
+struct Context
 {
-    return std::to_string(d.Year) + "-" + std::to_string(d.Month) + "-" + std::to_string(d.Day);
-}
+    Pattern pattern;
+    char delimiter;
+    int clockYear;
+};
 
-std::optional<DateValue> tryParse(std::string_view text)
+// ParseDateText against the reference reading: the same verdict, the same day, and for a text
+// that names no date the whole text in the message.
+std::optional<DateValue> checkParse(std::string_view text, const Context &c)
 {
+    const std::optional<Ymd> expected
+        = tallix::fuzz::referenceReadDate(text, c.pattern.order, c.delimiter, c.clockYear);
     try {
-        return ParseDateText(text);
+        const DateValue day = ParseDateText(text);
+        FUZZ_CHECK(expected, quoted(text) + " read as day " + std::to_string(day));
+        FUZZ_CHECK(day == static_cast<DateValue>(tallix::fuzz::referenceDayNumber(*expected)),
+                   quoted(text) + " read as day " + std::to_string(day) + ", not "
+                       + describe(*expected));
+        return day;
     } catch (const ConversionError &e) {
-        FUZZ_CHECK(e.what()
+        FUZZ_CHECK(!expected, quoted(text) + " refused, though it names " + describe(*expected));
+        FUZZ_CHECK(e.message()
                        == tallix::fuzz::expectedConversionMessage("'%s' is not a valid date", text),
-                   quoted(text) + " gave the message " + quoted(e.what()));
+                   quoted(text) + " gave the message " + quoted(e.message()));
         return std::nullopt;
     }
 }
 
-// A valid day must survive writing and reading back. A year read as 99 or less is put into
-// the clock's century, and the result may then be no date at all: so with a two-digit year,
-// and for the years 1 to 99 even when written with four digits ('01/18/0048' reads as 2048).
-void checkTextRoundTrip(DateValue day, bool fullYear, int clockYear)
+// Writing a valid day and reading it back gives the day again. A year read as 99 or less is
+// put into the clock's century, and the result may then be no date at all: so with a
+// two-digit year, and for the years 1 to 99 even when written with four digits ('01/18/0048'
+// reads as 2048).
+void checkTextRoundTrip(DateValue day, const Ymd &date, const Context &c)
 {
-    const CivilDate civil = SplitDate(day);
     const std::string text = FormatDateText(day);
-    const std::optional<DateValue> back = tryParse(text);
-    if (fullYear && civil.Year > 99) {
-        FUZZ_CHECK(back && *back == day, describe(civil) + " written as " + quoted(text));
+    const std::optional<DateValue> back = checkParse(text, c);
+    if (c.pattern.fullYear && date.Year > 99) {
+        FUZZ_CHECK(back && *back == day, describe(date) + " written as " + quoted(text));
         return;
     }
-    const int year = civil.Year % 100 + clockYear / 100 * 100;
-    if (!isValid(year, civil.Month, civil.Day)) {
-        FUZZ_CHECK(!back, describe(civil) + " written as " + quoted(text));
+    const Ymd inCentury {date.Year % 100 + c.clockYear / 100 * 100, date.Month, date.Day};
+    if (!tallix::fuzz::isCalendarDate(inCentury)) {
+        FUZZ_CHECK(!back, describe(date) + " written as " + quoted(text));
         return;
     }
-    const DateValue expected = MakeDate(static_cast<std::uint16_t>(year), civil.Month, civil.Day);
-    FUZZ_CHECK(back && *back == expected, describe(civil) + " written as " + quoted(text));
+    FUZZ_CHECK(back && *back == tallix::fuzz::referenceDayNumber(inCentury),
+               describe(date) + " written as " + quoted(text));
 }
 
-void checkParsedDay(std::string_view text, DateValue day, bool fullYear, int clockYear)
+// SplitDate, WeekdayOf and FormatDateText of a value that stands for the given whole day: the
+// reference date ((0, 0, 0) before 1 January 0001), the weekday counted from the anchor, the
+// text written by hand.
+void checkDay(DateValue value, std::int64_t day, const Context &c)
 {
-    FUZZ_CHECK(day == std::floor(day) && day >= kFirstDay && day <= kLastDay,
-               quoted(text) + " read as " + std::to_string(day));
-    const CivilDate civil = SplitDate(day);
-    FUZZ_CHECK(isValid(civil.Year, civil.Month, civil.Day), quoted(text));
-    FUZZ_CHECK(MakeDate(civil.Year, civil.Month, civil.Day) == day, quoted(text));
-    checkTextRoundTrip(day, fullYear, clockYear);
+    const std::string what = "day " + std::to_string(value);
+    const CivilDate split = SplitDate(value);
+    Ymd expected;
+    if (day >= tallix::fuzz::referenceDayNumber(Ymd {1, 1, 1})) {
+        if (day > kLastSplitDay)
+            return; // past the 16-bit years
+        expected = tallix::fuzz::referenceDate(day);
+        FUZZ_CHECK(WeekdayOf(value) == tallix::fuzz::referenceWeekday(day),
+                   what + " (" + describe(expected) + ") on weekday "
+                       + std::to_string(WeekdayOf(value)));
+    }
+    FUZZ_CHECK(ymdOf(split) == expected,
+               what + " split as " + describe(ymdOf(split)) + ", not " + describe(expected));
+    const std::string text = FormatDateText(value);
+    FUZZ_CHECK(text == referenceText(expected, c.pattern, c.delimiter),
+               what + " written as " + quoted(text));
 }
 
-void checkMakeAndSplit(std::uint16_t year, std::uint16_t month, std::uint16_t day, bool fullYear,
-                       int clockYear)
+void checkMakeDate(std::uint16_t year, std::uint16_t month, std::uint16_t day, const Context &c)
 {
-    const CivilDate civil {year, month, day};
+    const Ymd date {year, month, day};
+    const bool valid = tallix::fuzz::isCalendarDate(date);
     DateValue made = 0;
     try {
         made = MakeDate(year, month, day);
-    } catch (const ConversionError &e) {
-        FUZZ_CHECK(!isValid(year, month, day), describe(civil) + " refused");
-        FUZZ_CHECK(std::string(e.what()) == "Invalid argument to date encode", e.what());
+    } catch (const ConversionError &) {
+        FUZZ_CHECK(!valid, describe(date) + " refused");
         return;
     }
-    FUZZ_CHECK(isValid(year, month, day), describe(civil) + " accepted");
-    FUZZ_CHECK(made >= kFirstDay && made <= kLastDay, describe(civil));
-    FUZZ_CHECK(SplitDate(made) == civil,
-               describe(civil) + " split as " + describe(SplitDate(made)));
-    const int weekday = WeekdayOf(made);
-    FUZZ_CHECK(weekday >= 1 && weekday <= 7, describe(civil));
-    if (made < kLastDay)
-        FUZZ_CHECK(WeekdayOf(made + 1) == weekday % 7 + 1, describe(civil));
-    checkTextRoundTrip(made, fullYear, clockYear);
+    FUZZ_CHECK(valid, describe(date) + " accepted as day " + std::to_string(made));
+    const std::int64_t expected = tallix::fuzz::referenceDayNumber(date);
+    FUZZ_CHECK(made == static_cast<DateValue>(expected),
+               describe(date) + " made day " + std::to_string(made) + ", not "
+                   + std::to_string(expected));
+    checkDay(made, expected, c);
+    checkTextRoundTrip(made, date, c);
 }
 
-// Whatever double a caller passes, the three never fail and say something sensible: SplitDate
-// gives a calendar day (years past 9999 included) or (0, 0, 0).
-void checkAnyDay(DateValue day)
+// Any double at all. A day value is cut toward zero to its day, after rounding to the
+// millisecond: away from that rounding the day is the whole part of the value.
+void checkAnyDay(DateValue value, const Context &c)
 {
-    const std::string what = "day " + std::to_string(day);
-    const CivilDate civil = SplitDate(day);
-    FUZZ_CHECK(civil == CivilDate {} || isCalendarDay(civil.Year, civil.Month, civil.Day), what);
-    const int weekday = WeekdayOf(day);
-    FUZZ_CHECK(weekday >= 1 && weekday <= 7, what);
-    const std::string text = FormatDateText(day);
-    FUZZ_CHECK(!text.empty(), what);
+    if (!std::isfinite(value) || std::fabs(value) > 1e9)
+        return; // no calendar day; only that nothing fails is asked
+    const double whole = std::trunc(value);
+    const double fraction = std::fabs(value - whole);
+    if (fraction != 0 && (fraction < 1e-6 || fraction > 1 - 1e-6))
+        return; // within a millisecond of the next day
+    checkDay(value, static_cast<std::int64_t>(whole), c);
 }
 
 } // namespace
@@ -132,31 +188,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static constexpr int clockYears[] = {2026, 1999, 2000, 1, 99, 100, 9999, 1582};
     tallix::fuzz::FuzzReader reader(data, size);
     const std::uint8_t settings = reader.byte();
-    const int clockYear = clockYears[reader.byte() % 8];
-    const bool fullYear = (settings & 2) == 0;
+    const Context c {patternOf(settings), (settings & 1) ? '.' : '/',
+                     clockYears[reader.byte() % 8]};
     const std::string_view text = reader.rest();
 
-    ScopedDateSettings scopedSettings(
-        DateSettings {fullYear ? "mm/dd/yyyy" : "m/d/yy", (settings & 1) ? '.' : '/'});
-    ScopedLocalClock clock([clockYear] {
-        return CivilDate {static_cast<std::uint16_t>(clockYear), 12, 22};
+    ScopedDateSettings scopedSettings(DateSettings {c.pattern.text, c.delimiter});
+    ScopedLocalClock clock([&c] {
+        return CivilDate {static_cast<std::uint16_t>(c.clockYear), 12, 22};
     });
 
-    if (const std::optional<DateValue> day = tryParse(text))
-        checkParsedDay(text, *day, fullYear, clockYear);
+    if (const std::optional<DateValue> day = checkParse(text, c)) {
+        const Ymd date = tallix::fuzz::referenceDate(static_cast<std::int64_t>(*day));
+        checkDay(*day, static_cast<std::int64_t>(*day), c);
+        checkTextRoundTrip(*day, date, c);
+    }
 
     // The same bytes once more as numbers: a year, month and day near the valid range most of
     // the time, anything at all when bit 2 says so; and a day value of any bits.
     tallix::fuzz::FuzzReader numbers(data, size);
     const std::uint16_t y = numbers.u16(), m = numbers.u16(), d = numbers.u16();
     if (settings & 4)
-        checkMakeAndSplit(y, m, d, fullYear, clockYear);
+        checkMakeDate(y, m, d, c);
     else
-        checkMakeAndSplit(static_cast<std::uint16_t>(y % 10001), static_cast<std::uint16_t>(m % 14),
-                          static_cast<std::uint16_t>(d % 33), fullYear, clockYear);
+        checkMakeDate(static_cast<std::uint16_t>(y % 10001), static_cast<std::uint16_t>(m % 14),
+                      static_cast<std::uint16_t>(d % 33), c);
     const std::uint64_t bits = numbers.u64();
     DateValue anyDay;
     std::memcpy(&anyDay, &bits, sizeof anyDay);
-    checkAnyDay(anyDay);
+    checkAnyDay(anyDay, c);
     return 0;
 }

@@ -123,8 +123,8 @@ inline bool isPointsText(std::string_view text)
     return isFixedPointsText(text) || isExponentPointsText(text);
 }
 
-// The ConversionError message a conversion must give for text, under the length rule (4096
-// characters, a character being a UTF-8 sequence), as what() shows it: up to the first NUL.
+// The ConversionError message a conversion must give for text, whole (NUL bytes included),
+// under the length rule: 4096 characters, a character being a UTF-8 sequence.
 inline std::string expectedConversionMessage(std::string_view pattern, std::string_view text)
 {
     const std::size_t percent = pattern.find("%s");
@@ -135,7 +135,7 @@ inline std::string expectedConversionMessage(std::string_view pattern, std::stri
         characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     if (characters > 4096)
         return "Format result longer than 4096 characters";
-    return message.substr(0, message.find('\0'));
+    return message;
 }
 
 } // namespace tallix::fuzz
