@@ -39,6 +39,10 @@ build_and_test_sanitized() {
             ctest --test-dir build-asan --output-on-failure -j "$jobs"
 }
 
+package_and_lint() {
+    ./package.sh && scripts/package-lint.sh
+}
+
 check "build and test" build_and_test
 check "build and test under AddressSanitizer and UndefinedBehaviorSanitizer" \
     build_and_test_sanitized
@@ -51,6 +55,8 @@ check "the web edition: tallix-points under Node, its batch output against this 
     web/check-batch.sh
 check "the web page in headless Chromium: the worked examples typed, errors, calendar, links" \
     web/check-page.sh
+check "the Debian packages: build with their tests, lintian, menu entry, icons, manual pages" \
+    package_and_lint
 
 echo
 echo "checks: $passed passed, ${#failed[@]} failed"

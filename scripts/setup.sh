@@ -7,8 +7,14 @@ TALLIX_RUN_PACKAGES=(
     fonts-wine fonts-liberation
 )
 # What building the Debian packages and checking them needs.
+# The build dependencies of debian/control are here as well (package.sh checks that they are).
 TALLIX_PACKAGING_PACKAGES=(
-    debhelper dpkg-dev devscripts lintian
+    debhelper dpkg-dev devscripts lintian fakeroot git
+    g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools librsvg2-bin
+    libgtest-dev libgmock-dev fonts-wine fonts-liberation
+    desktop-file-utils appstream man-db
+    weston qt6-wayland
+    debootstrap
 )
 # What the web edition needs: the compiler to WebAssembly, Node and a browser for its tests.
 TALLIX_WEB_PACKAGES=(
