@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/Accessibility.h"
 #include "app/RadioIndicatorCache.h"
 #include "points/errors.h"
 
@@ -82,6 +83,7 @@ TallixApplication::TallixApplication(int &argc, char **argv)
     else
         setStyle(new DesignProxyStyle);
     installEventFilter(new HintTiming(this));
+    Accessibility::install();
 }
 
 TallixApplication::~TallixApplication() = default;

@@ -1,5 +1,7 @@
 #include "app/DesignControls.h"
 
+#include "app/Accessibility.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -7,6 +9,7 @@ Bevel::Bevel(Shape shape, QWidget *parent)
     : QWidget(parent)
     , m_shape(shape)
 {
+    Accessibility::markAsDecoration(this);
 }
 
 void Bevel::paintEvent(QPaintEvent *)

@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 
+#include "app/Accessibility.h"
 #include "app/Application.h"
 #include "app/Design.h"
 #include "app/DesignControls.h"
@@ -237,6 +238,7 @@ void TForm1::buildEprGrid(QWidget *client)
     black.setColor(QPalette::Window, Qt::black);
     shape1->setPalette(black);
     shape1->setAutoFillBackground(true);
+    Accessibility::markAsDecoration(shape1);
     place(shape1, 64, 48, 1, 127);
 
     for (int row = 0; row < int(m_rows.size()); ++row) {
@@ -287,6 +289,8 @@ void TForm1::buildResults(QWidget *client)
         p.setColor(QPalette::WindowText, red);
         label->setPalette(p);
         place(label, result.captionLeft, result.top, result.captionWidth, 13);
+        // The value label speaks the caption with its figure.
+        Accessibility::markAsSpokenWithItsControl(label);
         // A font wider than the design's would cut the caption; it grows to the left instead,
         // into the free space before it, keeping its right edge beside its value.
         const int needed = label->fontMetrics().horizontalAdvance(caption);

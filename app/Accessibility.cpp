@@ -1,0 +1,196 @@
+#include "app/Accessibility.h"
+
+#include "widgets/LineEditAccessible.h"
+
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+constexpr char DecorationProperty[] = "tallixDecoration";
+constexpr char SpokenWithControlProperty[] = "tallixSpokenWithControl";
+
+bool flagged(const QObject *object, const char *property)
+{
+    return object->property(property).toBool();
+}
+
+class DecorationAccessible : public QAccessibleWidget
+{
+public:
+    explicit DecorationAccessible(QWidget *control)
+        : QAccessibleWidget(control, QAccessible::Separator)
+    {
+    }
+
+    // The toolkit names a nameless control after its group box's title; a line has no name.
+    QString text(QAccessible::Text) const override { return QString(); }
+};
+
+// A plain group box whose children are read without the captions that their controls speak.
+class GroupBoxAccessible : public QAccessibleWidget
+{
+public:
+    explicit GroupBoxAccessible(QGroupBox *box)
+        : QAccessibleWidget(box, QAccessible::Grouping)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString own = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && own.isEmpty())
+            own = groupBox()->title().remove(QLatin1Char('&'));
+        return own;
+    }
+
+    int childCount() const override { return int(readChildren().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> children = readChildren();
+        if (index < 0 || index >= children.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(children.at(index));
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child || !child->object())
+            return -1;
+        return int(readChildren().indexOf(child->object()));
+    }
+
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto related = QAccessibleWidget::relations(match);
+        // The title labels everything read inside the box.
+        if ((match & QAccessible::Labelled) && !groupBox()->title().isEmpty()) {
+            for (QWidget *child : readChildren())
+                related.append(
+                    {QAccessible::queryAccessibleInterface(child), QAccessible::Labelled});
+        }
+        return related;
+    }
+
+private:
+    QGroupBox *groupBox() const { return static_cast<QGroupBox *>(widget()); }
+
+    QList<QWidget *> readChildren() const
+    {
+        QList<QWidget *> children;
+        for (QObject *object : groupBox()->children()) {
+            auto *child = qobject_cast<QWidget *>(object);
+            if (child && !child->isWindow() && !flagged(child, SpokenWithControlProperty))
+                children << child;
+        }
+        return children;
+    }
+};
+
+// A plain edit selects its text when Tab brings the focus to it and drops the selection when
+// the focus leaves, and it reports both, and a first caret position, from its focus handlers,
+// before the toolkit reports the focus itself. A screen reader reads a selection in a field it
+// has not been told about yet ("5 selected", then again with the field's name), says "Text
+// unselected." for the field left behind, and takes a caret report before the focus for the
+// presentation of the field and then says nothing at all of it (an empty field on the first
+// Tab). What the edit reports while it handles the focus change is held back: the report of
+// the focus that follows is read with the text and selection as they then are.
+QPointer<QObject> quietEdit;
+QAccessible::UpdateHandler nextHandler = nullptr;
+
+void passOn(QAccessibleEvent *event)
+{
+    if (nextHandler) {
+        nextHandler(event);
+        return;
+    }
+    // No handler before this one: the toolkit's own delivery to the platform.
+    QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(self);
+}
+
+void holdBackFocusChangeReports(QAccessibleEvent *event)
+{
+    if (quietEdit && event->object() == quietEdit) {
+        switch (event->type()) {
+        case QAccessible::TextSelectionChanged:
+        case QAccessible::TextCaretMoved:
+            return;
+        default:
+            break;
+        }
+    }
+    passOn(event);
+}
+
+class QuietFocusChange : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        // Exactly the plain edit: the date field presents its selected part on its own.
+        if ((type == QEvent::FocusIn || type == QEvent::FocusOut)
+            && watched->metaObject() == &QLineEdit::staticMetaObject) {
+            quietEdit = watched;
+            // Until the focus change has run its course: the toolkit reports the focus after
+            // the edit's handler, still in this turn of the event loop.
+            QTimer::singleShot(0, this, [] { quietEdit = nullptr; });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QAccessibleInterface *programInterface(const QString &className, QObject *object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto *control = static_cast<QWidget *>(object);
+    if (flagged(control, DecorationProperty))
+        return new DecorationAccessible(control);
+    if (className == QLatin1String(QGroupBox::staticMetaObject.className())) {
+        auto *box = static_cast<QGroupBox *>(control);
+        return box->isCheckable() ? nullptr : new GroupBoxAccessible(box);
+    }
+    return LineEditAccessible::create(className, object);
+}
+
+} // namespace
+
+namespace Accessibility {
+
+void install()
+{
+    // The toolkit asks the factories installed last first, so these answer before its own.
+    static const bool installed = [] {
+        QAccessible::installFactory(&programInterface);
+        if (QCoreApplication *app = QCoreApplication::instance())
+            app->installEventFilter(new QuietFocusChange(app));
+        nextHandler = QAccessible::installUpdateHandler(&holdBackFocusChangeReports);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void markAsDecoration(QWidget *control)
+{
+    control->setProperty(DecorationProperty, true);
+}
+
+void markAsSpokenWithItsControl(QWidget *caption)
+{
+    caption->setProperty(SpokenWithControlProperty, true);
+}
+
+} // namespace Accessibility

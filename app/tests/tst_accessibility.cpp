@@ -1,0 +1,151 @@
+// What assistive technology reads of the main window: the texts of the edits read whole, the
+// decoration left nameless, and each result read once. (The order of the reports that reach a
+// screen reader needs a real accessibility bus: scripts/atspi-check.py.)
+
+#include "app/Unit1.h"
+#include "app/tests/AppTest.h"
+#include "app/tests/FormTest.h"
+#include "points/dates.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+using namespace FormTest;
+
+// The text as a screen reader cuts it out of the attribute runs: it asks for the run at each
+// offset, going on from the end of the last one, joins runs of the same attributes (here all
+// are plain) and reads from the first run's start to the last run's end.
+QString textFromAttributeRuns(QAccessibleTextInterface *text)
+{
+    int first = -1;
+    int last = 0;
+    int offset = 0;
+    while (offset < text->characterCount()) {
+        int start = 0;
+        int end = 0;
+        text->attributes(offset, &start, &end);
+        if (first < 0)
+            first = qMax(start, offset);
+        last = end;
+        offset = qMax(end, offset + 1);
+    }
+    return first < 0 ? QString() : text->text(first, last);
+}
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::optional<tallix::ScopedDateSettings> m_settings;
+    std::unique_ptr<TForm1> m_form;
+
+    template<typename T> T *child(const char *name) const { return control<T>(m_form.get(), name); }
+    static QAccessibleInterface *spoken(QObject *object)
+    {
+        return QAccessible::queryAccessibleInterface(object);
+    }
+
+private slots:
+    void init()
+    {
+        m_settings.emplace(tallix::DateSettings {"m/d/yy", '/'});
+        m_form = std::make_unique<TForm1>();
+        m_form->show();
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    }
+    void cleanup()
+    {
+        m_form.reset();
+        m_settings.reset();
+    }
+
+    void editsAreReadWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("pay grade, one character") << "PG"
+                                                  << "5";
+        QTest::newRow("cutoff") << "CO"
+                                << "299.75";
+        QTest::newRow("date field") << "CycleEdit"
+                                    << "05/01/2000";
+        QTest::newRow("empty") << "MSM"
+                               << "";
+    }
+    void editsAreReadWhole()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        auto *edit = child<QLineEdit>(qPrintable(name));
+        edit->setText(text);
+        QAccessibleInterface *field = spoken(edit);
+        QCOMPARE(field->role(), QAccessible::EditableText);
+        QVERIFY(field->state().editable);
+        QAccessibleTextInterface *read = field->textInterface();
+        QVERIFY(read);
+        QCOMPARE(read->characterCount(), int(text.size()));
+        QCOMPARE(read->text(0, read->characterCount()), text);
+        QCOMPARE(textFromAttributeRuns(read), text);
+        QCOMPARE(field->text(QAccessible::Value), text);
+        QVERIFY(!field->text(QAccessible::Name).isEmpty());
+    }
+
+    void decorationHasNoName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("line of the EPR grid") << "Shape1";
+        QTest::newRow("frame around the inputs") << "Bevel1";
+        QTest::newRow("line under the menu bar") << "Bevel2";
+    }
+    void decorationHasNoName()
+    {
+        QFETCH(QString, name);
+        QAccessibleInterface *decoration = spoken(child<QWidget>(qPrintable(name)));
+        QCOMPARE(decoration->role(), QAccessible::Separator);
+        QCOMPARE(decoration->text(QAccessible::Name), QString());
+        QCOMPARE(decoration->text(QAccessible::Description), QString());
+    }
+
+    void eachResultIsReadOnceWithItsCaption()
+    {
+        QTest::mouseClick(child<QPushButton>("Compute"), Qt::LeftButton);
+        QTRY_COMPARE(resultTexts(m_form.get()), DefaultResults);
+        QAccessibleInterface *group = spoken(child<QGroupBox>("GroupBox2"));
+        QCOMPARE(group->role(), QAccessible::Grouping);
+        QCOMPARE(group->text(QAccessible::Name), QStringLiteral("Results"));
+        QStringList read;
+        for (int i = 0; i < group->childCount(); ++i) {
+            QAccessibleInterface *item = group->child(i);
+            QCOMPARE(group->indexOfChild(item), i);
+            QCOMPARE(item->parent()->object(), group->object());
+            read << item->text(QAccessible::Name);
+        }
+        QStringList expected;
+        const char *const captions[]
+            = {"TIS:", "TIG:", "Dec:", "EPR:", "Your Total:", "Points Needed:", "Needed/Test:"};
+        for (int i = 0; i < int(std::size(captions)); ++i)
+            expected << QLatin1String(captions[i]) + QLatin1Char(' ') + DefaultResults[i];
+        read.sort();
+        expected.sort();
+        QCOMPARE(read, expected);
+        // The captions are still the window's labels, only not read a second time.
+        QCOMPARE(child<QLabel>("Label16")->text(), QStringLiteral("Points Needed:"));
+        QCOMPARE(group->indexOfChild(spoken(child<QLabel>("Label16"))), -1);
+    }
+};
+
+TALLIX_APP_TEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"

@@ -1,0 +1,238 @@
+#include "widgets/LineEditAccessible.h"
+
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QValidator>
+
+LineEditAccessible::LineEditAccessible(QLineEdit *edit)
+    : QAccessibleWidget(edit, QAccessible::EditableText)
+{
+    addControllingSignal(QStringLiteral("textChanged(const QString&)"));
+    addControllingSignal(QStringLiteral("returnPressed()"));
+}
+
+QAccessibleInterface *LineEditAccessible::create(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(QLineEdit::staticMetaObject.className()))
+        return new LineEditAccessible(static_cast<QLineEdit *>(object));
+    return nullptr;
+}
+
+QLineEdit *LineEditAccessible::lineEdit() const
+{
+    return static_cast<QLineEdit *>(object());
+}
+
+QString LineEditAccessible::readableText() const
+{
+    return lineEdit()->echoMode() == QLineEdit::Normal ? lineEdit()->text() : QString();
+}
+
+QString LineEditAccessible::text(QAccessible::Text t) const
+{
+    if (t == QAccessible::Value)
+        return readableText();
+    QString own = QAccessibleWidget::text(t);
+    if (t == QAccessible::Name && own.isEmpty())
+        own = lineEdit()->placeholderText();
+    return own;
+}
+
+void LineEditAccessible::setText(QAccessible::Text t, const QString &text)
+{
+    if (t != QAccessible::Value) {
+        QAccessibleWidget::setText(t, text);
+        return;
+    }
+    if (lineEdit()->isReadOnly())
+        return;
+    // As if typed: the validator and the length limit apply.
+    QString fixed = text;
+    int position = 0;
+    if (const QValidator *validator = lineEdit()->validator()) {
+        if (validator->validate(fixed, position) == QValidator::Invalid)
+            return;
+    }
+    lineEdit()->setText(fixed.left(lineEdit()->maxLength()));
+}
+
+QAccessible::State LineEditAccessible::state() const
+{
+    QAccessible::State s = QAccessibleWidget::state();
+    if (lineEdit()->isReadOnly())
+        s.readOnly = true;
+    else
+        s.editable = true;
+    if (lineEdit()->echoMode() != QLineEdit::Normal)
+        s.passwordEdit = true;
+    s.selectableText = true;
+    return s;
+}
+
+void *LineEditAccessible::interface_cast(QAccessible::InterfaceType t)
+{
+    if (t == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface *>(this);
+    if (t == QAccessible::EditableTextInterface)
+        return static_cast<QAccessibleEditableTextInterface *>(this);
+    return QAccessibleWidget::interface_cast(t);
+}
+
+void LineEditAccessible::selection(int selectionIndex, int *startOffset, int *endOffset) const
+{
+    *startOffset = *endOffset = 0;
+    if (selectionIndex != 0 || !lineEdit()->hasSelectedText())
+        return;
+    *startOffset = lineEdit()->selectionStart();
+    *endOffset = lineEdit()->selectionEnd();
+}
+
+int LineEditAccessible::selectionCount() const
+{
+    return lineEdit()->hasSelectedText() ? 1 : 0;
+}
+
+void LineEditAccessible::addSelection(int startOffset, int endOffset)
+{
+    setSelection(0, startOffset, endOffset);
+}
+
+void LineEditAccessible::removeSelection(int selectionIndex)
+{
+    if (selectionIndex == 0)
+        lineEdit()->deselect();
+}
+
+void LineEditAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
+{
+    if (selectionIndex == 0)
+        lineEdit()->setSelection(startOffset, endOffset - startOffset);
+}
+
+int LineEditAccessible::cursorPosition() const
+{
+    return lineEdit()->cursorPosition();
+}
+
+void LineEditAccessible::setCursorPosition(int position)
+{
+    lineEdit()->setCursorPosition(position);
+}
+
+QString LineEditAccessible::text(int startOffset, int endOffset) const
+{
+    if (startOffset > endOffset)
+        return QString();
+    return readableText().mid(startOffset, endOffset - startOffset);
+}
+
+bool LineEditAccessible::hidesText(int *startOffset, int *endOffset) const
+{
+    if (lineEdit()->echoMode() == QLineEdit::Normal)
+        return false;
+    *startOffset = *endOffset = -1;
+    return true;
+}
+
+int LineEditAccessible::resolvedOffset(int offset) const
+{
+    // -2 stands for the caret's place.
+    return offset == -2 ? cursorPosition() : offset;
+}
+
+QString LineEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                             int *startOffset, int *endOffset) const
+{
+    if (hidesText(startOffset, endOffset))
+        return QString();
+    return QAccessibleTextInterface::textBeforeOffset(resolvedOffset(offset), boundaryType,
+                                                      startOffset, endOffset);
+}
+
+QString LineEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                            int *startOffset, int *endOffset) const
+{
+    if (hidesText(startOffset, endOffset))
+        return QString();
+    return QAccessibleTextInterface::textAfterOffset(resolvedOffset(offset), boundaryType,
+                                                     startOffset, endOffset);
+}
+
+QString LineEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                         int *startOffset, int *endOffset) const
+{
+    if (hidesText(startOffset, endOffset))
+        return QString();
+    return QAccessibleTextInterface::textAtOffset(resolvedOffset(offset), boundaryType, startOffset,
+                                                  endOffset);
+}
+
+int LineEditAccessible::characterCount() const
+{
+    return int(readableText().size());
+}
+
+QRect LineEditAccessible::characterRect(int offset) const
+{
+    // Measured from the caret, whose place already allows for the frame, the margins, the
+    // alignment and any scrolling of a long text.
+    const QString shown = lineEdit()->displayText();
+    if (offset < 0 || offset >= shown.size())
+        return QRect();
+    const QFontMetrics metrics = lineEdit()->fontMetrics();
+    const QRect caret = lineEdit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    // The edit widens the caret's rectangle on both sides for repainting; the caret is its
+    // middle.
+    const int caretX = caret.left() + caret.width() / 2;
+    const int caretAt = lineEdit()->cursorPosition();
+    const int left = caretX + metrics.horizontalAdvance(shown.left(offset))
+        - metrics.horizontalAdvance(shown.left(caretAt));
+    const QRect character(left, caret.top(), metrics.horizontalAdvance(shown.at(offset)),
+                          caret.height());
+    return character.translated(lineEdit()->mapToGlobal(QPoint(0, 0)));
+}
+
+int LineEditAccessible::offsetAtPoint(const QPoint &point) const
+{
+    const QPoint local = lineEdit()->mapFromGlobal(point);
+    if (!lineEdit()->rect().contains(local))
+        return -1;
+    return lineEdit()->cursorPositionAt(local);
+}
+
+void LineEditAccessible::scrollToSubstring(int, int endIndex)
+{
+    lineEdit()->setCursorPosition(endIndex);
+}
+
+QString LineEditAccessible::attributes(int offset, int *startOffset, int *endOffset) const
+{
+    // One run over the whole text, without attributes; past the end, an empty run there.
+    const int count = characterCount();
+    if (offset < 0 || offset >= count) {
+        *startOffset = *endOffset = qBound(0, offset, count);
+        return QString();
+    }
+    *startOffset = 0;
+    *endOffset = count;
+    return QString();
+}
+
+void LineEditAccessible::deleteText(int startOffset, int endOffset)
+{
+    replaceText(startOffset, endOffset, QString());
+}
+
+void LineEditAccessible::insertText(int offset, const QString &text)
+{
+    replaceText(offset, offset, text);
+}
+
+void LineEditAccessible::replaceText(int startOffset, int endOffset, const QString &text)
+{
+    const QString current = lineEdit()->text();
+    if (startOffset < 0 || startOffset > endOffset || endOffset > current.size())
+        return;
+    setText(QAccessible::Value,
+            QString(current).replace(startOffset, endOffset - startOffset, text));
+}
