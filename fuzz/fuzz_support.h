@@ -123,16 +123,43 @@ inline bool isPointsText(std::string_view text)
     return isFixedPointsText(text) || isExponentPointsText(text);
 }
 
+// The bytes of the UTF-8 sequence that starts text if it is well formed (it decodes to a code
+// point that needs that many bytes, no surrogate, at most U+10FFFF), else 1: a byte that
+// belongs to no sequence is a character of its own.
+inline std::size_t characterBytes(std::string_view text)
+{
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const std::size_t length = lead < 0x80 ? 1
+        : lead >> 5 == 6                   ? 2
+        : lead >> 4 == 14                  ? 3
+        : lead >> 3 == 30                  ? 4
+                                           : 0;
+    if (length <= 1 || text.size() < length)
+        return 1;
+    std::uint32_t codePoint = lead & (0x7Fu >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if (next >> 6 != 2)
+            return 1;
+        codePoint = codePoint << 6 | (next & 0x3Fu);
+    }
+    static constexpr std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    const bool wellFormed = codePoint >= smallest[length] && codePoint <= 0x10FFFF
+        && (codePoint < 0xD800 || codePoint > 0xDFFF);
+    return wellFormed ? length : 1;
+}
+
 // The ConversionError message a conversion must give for text, whole (NUL bytes included),
-// under the length rule: 4096 characters, a character being a UTF-8 sequence.
+// under the length rule: at most 4096 characters, each well-formed UTF-8 sequence and each
+// byte outside one counting as one.
 inline std::string expectedConversionMessage(std::string_view pattern, std::string_view text)
 {
     const std::size_t percent = pattern.find("%s");
     std::string message = std::string(pattern.substr(0, percent)) + std::string(text)
         + std::string(pattern.substr(percent + 2));
     std::size_t characters = 0;
-    for (const char c : message)
-        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    for (std::string_view rest = message; !rest.empty(); ++characters)
+        rest.remove_prefix(characterBytes(rest));
     if (characters > 4096)
         return "Format result longer than 4096 characters";
     return message;
