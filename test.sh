@@ -53,6 +53,7 @@ check "every fuzz target for about 20 seconds" fuzz/run.sh 20
 check "the real program under Xvfb" scripts/e2e.sh
 check "the web edition: tallix-points under Node, its batch output against this machine's" \
     web/check-batch.sh
+check "the web edition: the engine's tests compiled to WebAssembly, under Node" web/check-engine.sh
 check "the web page in headless Chromium: the worked examples typed, errors, calendar, links" \
     web/check-page.sh
 check "the Debian packages: build with their tests, lintian, menu entry, icons, manual pages" \

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the engine's and the batch library's tests with emscripten, the engine with the
+# software 80-bit type as the web edition has it, and runs them under Node (GoogleTest from
+# Debian's source package). Build directory: build-web/tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/setup.sh
+tallix_install "${TALLIX_WEB_PACKAGES[@]}" googletest
+# As in web/build.sh: Debian's Node modules for emscripten's tools.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+jobs=$(nproc)
+build=build-web/tests
+# emcmake names Node with an option that today's Node refuses; the tests need Node alone.
+emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLIX_SOFT_EXTENDED=ON \
+    -DTALLIX_ENGINE_ONLY=ON -DTALLIX_BENCHMARKS=OFF -DBUILD_TESTING=ON \
+    -DTALLIX_GTEST_FROM_SOURCE=ON -Dgtest_disable_pthreads=ON \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)"
+cmake --build "$build" -j "$jobs"
+TALLIX_TEST_EMULATOR=node ctest --test-dir "$build" -L engine -j "$jobs" --output-on-failure
