@@ -3,7 +3,9 @@
 #include "app/Accessibility.h"
 
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 Bevel::Bevel(Shape shape, QWidget *parent)
     : QWidget(parent)
@@ -97,4 +99,21 @@ void WordBreakLabel::paintEvent(QPaintEvent *)
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
         top += metrics.height();
     }
+}
+
+FocusAfterClickButton::FocusAfterClickButton(const QString &text, QWidget *parent)
+    : QPushButton(text, parent)
+{
+    // Tab still reaches it; a press of the mouse leaves the focus where it is.
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void FocusAfterClickButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool clicks
+        = event->button() == Qt::LeftButton && isDown() && hitButton(event->position().toPoint());
+    const QPointer<FocusAfterClickButton> alive(this);
+    QPushButton::mouseReleaseEvent(event); // the click, and a stop box it may show
+    if (clicks && alive && isEnabled() && isVisible())
+        setFocus(Qt::MouseFocusReason);
 }

@@ -2,6 +2,7 @@
 // Plain controls of the windows' design that Qt has no class for.
 
 #include <QLabel>
+#include <QPushButton>
 #include <QStringList>
 #include <QWidget>
 
@@ -41,4 +42,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+};
+
+// A push button that takes the focus as the last step of its click rather than at the press. A
+// date field holding a text that is no date takes the focus back from whatever took it, which
+// would cancel a press still held; with the focus moving only after the click, the click always
+// happens and its handler reports the text.
+class FocusAfterClickButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    FocusAfterClickButton(const QString &text, QWidget *parent);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
 };

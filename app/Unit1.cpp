@@ -23,6 +23,8 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include <limits>
+
 namespace {
 
 constexpr int ClientWidth = 434;
@@ -43,6 +45,9 @@ QLineEdit *addEdit(const char *name, const QString &caption, const QString &hint
     edit->setObjectName(QLatin1String(name));
     edit->setAccessibleName(caption);
     edit->setToolTip(hint);
+    // The design gives these edits no length limit (the toolkit's default is 32,767), so that
+    // any text gives the figures that the engine gives for it.
+    edit->setMaxLength(std::numeric_limits<int>::max());
     place(edit, left, top, width, 21);
     return edit;
 }
@@ -319,7 +324,7 @@ void TForm1::buildResults(QWidget *client)
 
 void TForm1::buildCompute(QWidget *client)
 {
-    m_compute = new QPushButton(tr("Compute"), client);
+    m_compute = new FocusAfterClickButton(tr("Compute"), client);
     m_compute->setObjectName(QStringLiteral("Compute"));
     // Enter presses the button while it has the focus, as Space does; it is not the window's
     // default button, so Enter in the fields does nothing.

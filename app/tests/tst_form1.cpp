@@ -2,15 +2,15 @@
 // menu, worked examples typed and clicked in, the EPR rows, errors, tab order, layout and the
 // names a screen reader speaks.
 
-#include "app/tests/AppTest.h"
-#include "app/tests/FormTest.h"
-#include "widgets/CalPop.h"
-#include "widgets/DateEd97.h"
 #include "app/Design.h"
 #include "app/DesignControls.h"
 #include "app/HelpWindow.h"
 #include "app/Unit1.h"
+#include "app/tests/AppTest.h"
+#include "app/tests/FormTest.h"
 #include "points/dates.h"
+#include "widgets/CalPop.h"
+#include "widgets/DateEd97.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -42,10 +42,7 @@ private:
     std::optional<tallix::ScopedDateSettings> m_settings;
     std::unique_ptr<TForm1> m_form;
 
-    template<typename T> T *child(const char *name) const
-    {
-        return control<T>(m_form.get(), name);
-    }
+    template<typename T> T *child(const char *name) const { return control<T>(m_form.get(), name); }
     QLineEdit *edit(const char *name) const { return child<QLineEdit>(name); }
     QRadioButton *radio(const char *name) const { return child<QRadioButton>(name); }
 
@@ -343,6 +340,46 @@ private slots:
         QCOMPARE(recorder.messages[0].icon, QMessageBox::Critical);
         QCOMPARE(results(), DefaultResults);
         QCOMPARE(edit(qPrintable(field))->text(), text);
+    }
+
+    void clickOnComputeIsNeverLost_data()
+    {
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message"); // empty: computes
+        QTest::newRow("quick click, no date") << 0 << "13/45/2000"
+                                              << "'13/45/2000' is not a valid date.";
+        QTest::newRow("click held 150 ms, no date") << 150 << "13/45/2000"
+                                                    << "'13/45/2000' is not a valid date.";
+        QTest::newRow("click held 150 ms, a date") << 150 << "05/01/2000" << QString();
+    }
+    void clickOnComputeIsNeverLost()
+    {
+        // A field with no date takes the focus back from the pressed button, which must still
+        // click; with a date the button keeps the focus.
+        QFETCH(int, holdMs);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        showActive();
+        MessageRecorder recorder;
+        QLineEdit *field = edit("CycleEdit");
+        field->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(field->hasFocus());
+        field->setText(text);
+        auto *compute = child<QPushButton>("Compute");
+        QTest::mousePress(compute, Qt::LeftButton, {}, compute->rect().center());
+        QTest::qWait(holdMs); // the button held down while events are delivered
+        QTest::mouseRelease(compute, Qt::LeftButton, {}, compute->rect().center());
+        if (message.isEmpty()) {
+            QTRY_COMPARE(results(), DefaultResults);
+            QTRY_VERIFY(compute->hasFocus());
+            QCOMPARE(recorder.messages.size(), 0);
+        } else {
+            QTRY_COMPARE(recorder.messages.size(), 1);
+            QCOMPARE(recorder.messages[0].text, message);
+            QTRY_VERIFY(field->hasFocus());
+            QCOMPARE(results(), Results(7, QString()));
+        }
     }
 
     void menuHasItsItemsAndAccessLetters()

@@ -3,13 +3,13 @@
 // stepped past both ends of the calendar. Each case ends with the right message or result and
 // a window that still computes.
 
-#include "app/tests/AppTest.h"
-#include "app/tests/FormTest.h"
-#include "widgets/CalPop.h"
-#include "widgets/DateEd97.h"
 #include "app/Unit1.h"
 #include "app/about95.h"
+#include "app/tests/AppTest.h"
+#include "app/tests/FormTest.h"
 #include "points/dates.h"
+#include "widgets/CalPop.h"
+#include "widgets/DateEd97.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -42,10 +42,7 @@ private:
     std::unique_ptr<TfrmAbout> m_about;
     std::unique_ptr<TForm1> m_form;
 
-    template<typename T> T *child(const char *name) const
-    {
-        return control<T>(m_form.get(), name);
-    }
+    template<typename T> T *child(const char *name) const { return control<T>(m_form.get(), name); }
     QLineEdit *edit(const char *name) const { return child<QLineEdit>(name); }
 
     Results results() const { return resultTexts(m_form.get()); }
@@ -171,6 +168,24 @@ private slots:
         QTest::newRow("cutoff of a hundred thousand fives: overflow")
             << "CO" << QString(HugeLength, QLatin1Char('5')) << "Floating point overflow."
             << unchanged;
+        // Past the toolkit's default limit of 32,767 characters the edits keep the whole text,
+        // so that they give the figures of tallix-points for the same texts.
+        const QString blanks(32767, QLatin1Char(' '));
+        QTest::newRow("grade after 32,767 blanks")
+            << "PG" << blanks + QLatin1Char('8') << QString()
+            << Results {"11.33", "20.50", "0.00", "0.00", "31.83", "-31.83", "-15.92"};
+        QTest::newRow("5-point medals after 40,000 blanks")
+            << "MSM" << QString(40000, QLatin1Char(' ')) + QLatin1Char('2') << QString()
+            << Results {"22.67", "20.50", "10.00", "0.00", "53.17", "-53.17", "-26.58"};
+        QTest::newRow("3-point medals after 32,767 blanks")
+            << "CM" << blanks + QLatin1Char('1') << QString()
+            << Results {"22.67", "20.50", "3.00", "0.00", "46.17", "-46.17", "-23.08"};
+        QTest::newRow("1-point medals after 32,767 blanks")
+            << "AM" << blanks + QLatin1Char('7') << QString()
+            << Results {"22.67", "20.50", "7.00", "0.00", "50.17", "-50.17", "-25.08"};
+        QTest::newRow("cutoff after 32,767 blanks")
+            << "CO" << blanks + QLatin1Char('3') << QString()
+            << Results {"22.67", "20.50", "0.00", "0.00", "43.17", "-40.17", "-20.08"};
         QTest::newRow("cutoff of one followed by blanks reads as one")
             << "CO" << QStringLiteral("1") + QString(HugeLength - 1, QLatin1Char(' ')) << QString()
             << Results {"22.67", "20.50", "0.00", "0.00", "43.17", "-42.17", "-21.08"};
@@ -188,8 +203,8 @@ private slots:
 
         QLineEdit *target = edit(field.toLatin1().constData());
         pasteByKeys(target, text);
-        // The edit keeps as much as its length limit allows, from the start of the text.
-        QCOMPARE(target->text(), text.left(target->maxLength()));
+        // The edit has no length limit: it keeps the whole text.
+        QCOMPARE(target->text(), text);
         // Leaving the field and computing.
         QTest::keyClick(target, Qt::Key_Tab);
         QTRY_VERIFY(!target->hasFocus());
