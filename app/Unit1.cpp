@@ -99,13 +99,19 @@ TDateEdit97 *addDateField(const char *name, const QString &caption, const QStrin
     return field;
 }
 
-// The accessible name of a result value: its caption with the figure shown.
-void showResult(QLabel *value, const QString &caption, const QString &text)
+// A right-aligned label whose text is wider than its designed place grows to the left, keeping
+// its right edge, as wide as the text needs.
+void growLeftToFit(QLabel *label, const QRect &designed)
 {
-    value->setText(text);
-    value->setAccessibleName(text.isEmpty() ? QString(caption).remove(QLatin1Char(':'))
-                                            : caption + QLatin1Char(' ') + text);
+    QRect area = designed;
+    const int needed = label->fontMetrics().horizontalAdvance(label->text());
+    if (needed > area.width())
+        area.setLeft(area.right() + 1 - needed);
+    label->setGeometry(area);
 }
+
+// The least room between a result's caption and its figure.
+constexpr int CaptionGap = 3;
 
 } // namespace
 
@@ -298,12 +304,10 @@ void TForm1::buildResults(QWidget *client)
         Accessibility::markAsSpokenWithItsControl(label);
         // A font wider than the design's would cut the caption; it grows to the left instead,
         // into the free space before it, keeping its right edge beside its value.
-        const int needed = label->fontMetrics().horizontalAdvance(caption);
-        if (needed > label->width())
-            label->setGeometry(label->geometry().adjusted(label->width() - needed, 0, 0, 0));
+        growLeftToFit(label, label->geometry());
 
-        // A figure wider than its label is cut at the label's left edge: right-aligned text
-        // overflows to the left and the label clips it.
+        // A figure wider than its label grows to the left in the same way: the design cut it
+        // at the label's left edge, which took the minus sign off "-178.17".
         auto *value = new QLabel(group);
         value->setObjectName(QLatin1String(result.valueName));
         value->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -315,11 +319,11 @@ void TForm1::buildResults(QWidget *client)
             "EPRLabel", "DecLabel", "TISLabel", "TIGLabel", "TotalLabel", "PNLabel", "TestLabel"};
         for (std::size_t i = 0; i < m_results.size(); ++i) {
             if (qstrcmp(writeOrder[i], result.valueName) == 0)
-                m_results[i] = {value, caption};
+                m_results[i] = {value, label, caption, value->geometry(), label->geometry()};
         }
     }
     for (const ResultValue &result : m_results)
-        showResult(result.label, result.caption, QString());
+        showResult(result, QString());
 }
 
 void TForm1::buildCompute(QWidget *client)
@@ -373,7 +377,23 @@ void TForm1::ComputeClick()
         = {&result.EprText,   &result.DecText,          &result.TisText,          &result.TigText,
            &result.TotalText, &result.PointsNeededText, &result.NeededPerTestText};
     for (std::size_t i = 0; i < m_results.size(); ++i)
-        showResult(m_results[i].label, m_results[i].caption, QString::fromStdString(*texts[i]));
+        showResult(m_results[i], QString::fromStdString(*texts[i]));
+}
+
+void TForm1::showResult(const ResultValue &result, const QString &text)
+{
+    QLabel *value = result.label;
+    value->setText(text);
+    // The accessible name of a result value: its caption with the figure shown.
+    value->setAccessibleName(text.isEmpty() ? QString(result.caption).remove(QLatin1Char(':'))
+                                            : result.caption + QLatin1Char(' ') + text);
+    growLeftToFit(value, result.place);
+    // A caption that the figure would run into moves to the left before it.
+    QRect caption = result.captionPlace;
+    const int captionEnd = value->x() - scaled(CaptionGap);
+    if (caption.right() >= captionEnd)
+        caption.moveRight(captionEnd - 1);
+    result.captionLabel->setGeometry(caption);
 }
 
 void TForm1::Exit1Click()

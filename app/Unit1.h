@@ -63,8 +63,12 @@ private:
     struct ResultValue
     {
         QLabel *label = nullptr;
+        QLabel *captionLabel = nullptr;
         QString caption;
+        QRect place; // the value label's designed place
+        QRect captionPlace; // the caption's, once it fits its caption
     };
+    static void showResult(const ResultValue &result, const QString &text);
     std::array<ResultValue, 7> m_results {};
 
     TfrmAbout *m_about = nullptr;

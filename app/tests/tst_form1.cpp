@@ -548,31 +548,58 @@ private slots:
         }
     }
 
-    void wideValueIsCutAtTheLabelsLeftEdge()
+    void wideResultsAreShownWholeGrowingToTheLeft()
     {
         showActive();
-        auto *total = child<QLabel>("TotalLabel");
-        total->setText(QStringLiteral("-213.50"));
-        QVERIFY(total->fontMetrics().horizontalAdvance(total->text()) > total->width());
-        const QImage image = total->grab().toImage();
-        const auto blueInColumn = [&image](int x) {
-            for (int y = 0; y < image.height(); ++y) {
-                const QColor c = image.pixelColor(x, y);
-                if (c.blue() > 128 && c.red() < 128 && c.green() < 128)
-                    return true;
-            }
-            return false;
+        // The worked example with every row at 5 and no cutoff: Points Needed -213.50.
+        const QStringList inputs {"CycleEdit", "TIS", "TIG", "PG", "MSM", "CM", "AM"};
+        const QStringList texts {"09/30/2003", "09/16/1975", "01/15/1999", "8", "4", "2", "1"};
+        for (qsizetype i = 0; i < inputs.size(); ++i)
+            edit(qPrintable(inputs[i]))->setText(texts[i]);
+        for (char row = 'A'; row <= 'J'; ++row)
+            radio(qPrintable(QString(QLatin1Char(row)) + QLatin1Char('5')))->setChecked(true);
+        clickCompute();
+        QTRY_COMPARE(
+            results(),
+            (Results {"25.00", "28.50", "25.00", "135.00", "213.50", "-213.50", "-106.75"}));
+
+        // The value labels' designed places: left edge and top, all 33 wide; and their captions.
+        const struct
+        {
+            const char *value;
+            const char *caption;
+            int left, top;
+        } places[] = {
+            {"TISLabel", "Label11", 48, 16},    {"TIGLabel", "Label12", 48, 32},
+            {"DecLabel", "Label13", 48, 48},    {"EPRLabel", "Label14", 48, 64},
+            {"TotalLabel", "Label15", 168, 16}, {"PNLabel", "Label16", 168, 48},
+            {"TestLabel", "Label17", 168, 64},
         };
-        const int scale = int(image.devicePixelRatio());
-        // The right end of the text is shown up to the edge; its start runs off the left.
-        bool rightEnd = false;
-        for (int x = image.width() - 3 * scale; x < image.width(); ++x)
-            rightEnd = rightEnd || blueInColumn(x);
-        QVERIFY(rightEnd);
-        bool leftEdge = false;
-        for (int x = 0; x < 2 * scale; ++x)
-            leftEdge = leftEdge || blueInColumn(x);
-        QVERIFY(leftEdge);
+        const auto check = [this, &places](bool wide) {
+            for (const auto &place : places) {
+                auto *value = child<QLabel>(place.value);
+                auto *caption = child<QLabel>(place.caption);
+                const QByteArray what = place.value;
+                const int needed = value->fontMetrics().horizontalAdvance(value->text());
+                QVERIFY2(value->contentsRect().width() >= needed, what);
+                QCOMPARE(value->geometry().right(), scaled(place.left) + scaled(33) - 1);
+                QCOMPARE(value->y(), scaled(place.top));
+                if (!wide && needed <= scaled(33))
+                    QCOMPARE(value->width(), scaled(33));
+                QVERIFY2(!value->geometry().intersects(caption->geometry()), what);
+                QVERIFY2(caption->contentsRect().width()
+                             >= caption->fontMetrics().horizontalAdvance(caption->text()),
+                         what);
+            }
+        };
+        check(true);
+        QVERIFY(child<QLabel>("PNLabel")->width() > scaled(33));
+
+        // A narrower figure gives the label its designed place back.
+        edit("CO")->setText(QStringLiteral("213.5"));
+        clickCompute();
+        QTRY_COMPARE(child<QLabel>("PNLabel")->text(), QStringLiteral("0.00"));
+        check(false);
     }
 };
 
