@@ -14,6 +14,17 @@ constexpr int ButtonCount = 6;
 constexpr int ButtonStep = 24;
 constexpr int ButtonSize = 17;
 
+// A rating button without a caption: its whole square takes the click, not only the circle
+// drawn in it.
+class RatingButton : public QRadioButton
+{
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+};
+
 } // namespace
 
 RatingRow::RatingRow(QChar letter, const QString &description, QWidget *parent)
@@ -24,14 +35,16 @@ RatingRow::RatingRow(QChar letter, const QString &description, QWidget *parent)
     setAccessibleName(row);
     for (int column = 0; column < ButtonCount; ++column) {
         const int rating = Ratings[column];
-        auto *button = new QRadioButton(this);
+        auto *button = new RatingButton(this);
         button->setObjectName(QString(letter) + QString::number(rating));
         button->setAccessibleName(rating == 0 ? tr("%1: N/A").arg(row)
                                               : tr("%1: rating %2").arg(row).arg(rating));
         place(button, column * ButtonStep, 0, ButtonSize, ButtonSize);
-        // Tab reaches a row only at its chosen button; the group hands the tab stop on to
-        // whichever button gets chosen.
-        button->setFocusPolicy(Qt::ClickFocus);
+        // Tab reaches a row at its chosen button; the group hands the tab stop on to whichever
+        // button gets chosen. A row with nothing chosen is reached at its first button, which
+        // the design skips, leaving no way to rate a report from the keyboard; reaching it
+        // chooses nothing, Space or an arrow does.
+        button->setFocusPolicy(column == 0 ? Qt::StrongFocus : Qt::ClickFocus);
         button->installEventFilter(this);
         m_group->addButton(button, rating);
     }

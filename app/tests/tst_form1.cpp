@@ -281,16 +281,22 @@ private slots:
         QVERIFY(radio("B2")->isChecked());
     }
 
-    void tabVisitsTheDesignedOrderAndOnlyChosenRatings_data()
+    void tabVisitsTheDesignedOrderAndEachRowOnce_data()
     {
         QTest::addColumn<QStringList>("chosen");
         QTest::addColumn<QStringList>("order");
         const QStringList inputs {"CycleEdit", "TIS", "TIG", "PG", "MSM", "CM", "AM", "CO"};
-        QTest::newRow("no rating chosen") << QStringList() << inputs + QStringList {"Compute"};
+        // A row with nothing chosen is reached at its first button, a row with a choice at the
+        // chosen one.
+        QTest::newRow("no rating chosen")
+            << QStringList() << inputs + QStringList {"A5", "B5", "C5", "D5", "E5",     "F5",
+                                                      "G5", "H5", "I5", "J5", "Compute"};
         QTest::newRow("two rows chosen")
-            << QStringList {"J0", "A3"} << inputs + QStringList {"A3", "J0", "Compute"};
+            << QStringList {"J0", "A3"}
+            << inputs + QStringList {"A3", "B5", "C5", "D5", "E5",     "F5",
+                                     "G5", "H5", "I5", "J0", "Compute"};
     }
-    void tabVisitsTheDesignedOrderAndOnlyChosenRatings()
+    void tabVisitsTheDesignedOrderAndEachRowOnce()
     {
         QFETCH(QStringList, chosen);
         QFETCH(QStringList, order);
@@ -305,6 +311,60 @@ private slots:
             visited << QApplication::focusWidget()->objectName();
         }
         QCOMPARE(visited, order + QStringList {"CycleEdit"});
+    }
+
+    void keyboardAloneRatesTheReports()
+    {
+        showActive();
+        edit("CO")->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(edit("CO")->hasFocus());
+        // Reaching a row chooses nothing; Space chooses the focused button.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), radio("A5"));
+        QVERIFY(!radio("A5")->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(radio("A5")->isChecked());
+        // An arrow chooses the button it reaches.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), radio("B5"));
+        QVERIFY(!radio("B5")->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), radio("B4"));
+        QVERIFY(radio("B4")->isChecked());
+        // Back into a rated row: at its choice, now the row's only stop.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), radio("A5"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), radio("B4"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), radio("C5"));
+        QVERIFY(!radio("C5")->isChecked());
+        QCOMPARE(m_form->findChildren<QRadioButton *>().size(), 60);
+        int checked = 0;
+        for (QRadioButton *button : m_form->findChildren<QRadioButton *>())
+            checked += button->isChecked() ? 1 : 0;
+        QCOMPARE(checked, 2);
+    }
+
+    void wholeSquareOfARatingButtonTakesTheClick_data()
+    {
+        QTest::addColumn<QPoint>("at"); // in design pixels within the 17 x 17 square
+        QTest::newRow("top left corner") << QPoint(0, 0);
+        QTest::newRow("top right corner") << QPoint(16, 0);
+        QTest::newRow("bottom left corner") << QPoint(0, 16);
+        QTest::newRow("bottom right corner") << QPoint(16, 16);
+        QTest::newRow("centre") << QPoint(8, 8);
+    }
+    void wholeSquareOfARatingButtonTakesTheClick()
+    {
+        QFETCH(QPoint, at);
+        showActive();
+        QRadioButton *button = radio("D2");
+        QCOMPARE(button->size(), QSize(scaled(17), scaled(17)));
+        const QPoint inside(qMin(scaled(at.x()), button->width() - 1),
+                            qMin(scaled(at.y()), button->height() - 1));
+        QTest::mouseClick(button, Qt::LeftButton, {}, inside);
+        QVERIFY(button->isChecked());
     }
 
     void failedComputationShowsTheErrorAndKeepsTheLabels_data()
