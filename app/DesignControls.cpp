@@ -46,6 +46,7 @@ QStringList WordBreakLabel::breakLines(const QString &text, const QFontMetrics &
 {
     QStringList lines;
     QString line;
+    qsizetype carried = 0; // the spaces that start the line, carried over from the one before
     qsizetype i = 0;
     while (i < text.size()) {
         const bool space = text.at(i) == QLatin1Char(' ');
@@ -53,6 +54,12 @@ QStringList WordBreakLabel::breakLines(const QString &text, const QFontMetrics &
         while (end < text.size() && (text.at(end) == QLatin1Char(' ')) == space)
             ++end;
         const QString run = text.mid(i, end - i);
+        // Spaces carried over only place the text: in a wider font, or a narrower line, they
+        // give way from the front before the spaces between words break the line.
+        while (space && carried > 0 && metrics.horizontalAdvance(line + run) > width) {
+            line.remove(0, 1);
+            --carried;
+        }
         if (metrics.horizontalAdvance(line + run) <= width) {
             line += run;
         } else if (space) {
@@ -62,17 +69,20 @@ QStringList WordBreakLabel::breakLines(const QString &text, const QFontMetrics &
                 ++fit;
             lines << line + run.left(fit);
             line = run.mid(fit);
+            carried = line.size();
         } else {
-            // Spaces carried over only place the text: in a wider font they give way, from
-            // the front, before a word moves on to another line.
+            // Leading spaces give way before a word moves on to another line.
             while (line.startsWith(QLatin1Char(' '))
-                   && metrics.horizontalAdvance(line + run) > width)
+                   && metrics.horizontalAdvance(line + run) > width) {
                 line.remove(0, 1);
+                carried = qMax<qsizetype>(0, carried - 1);
+            }
             if (line.isEmpty() || metrics.horizontalAdvance(line + run) <= width) {
                 line += run; // a word wider than the label stays whole and is cut on the right
             } else {
                 lines << line;
                 line = run;
+                carried = 0;
             }
         }
         i = end;

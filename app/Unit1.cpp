@@ -110,6 +110,9 @@ void growLeftToFit(QLabel *label, const QRect &designed)
     label->setGeometry(area);
 }
 
+// The least room between the pay grade caption and its field.
+constexpr int PayGradeGap = 2;
+
 // The least room between a result's caption and its figure.
 constexpr int CaptionGap = 3;
 
@@ -226,6 +229,11 @@ void TForm1::buildInputs(QWidget *client)
                          120);
     m_pg = addEdit("PG", tr("Current pay grade, E-"), QString(), client, 96, 160, 17);
     m_pg->setText(QStringLiteral("5"));
+    // The caption's last line ends at the label's right edge, which lies under the field's
+    // frame: the field would hide all of the hyphen of "E-" but a pixel. The caption breaks
+    // its lines short of the field, the leading blanks giving way.
+    const int underField = label3->geometry().right() + 1 - (m_pg->x() - scaled(PayGradeGap));
+    label3->setContentsMargins(0, 0, qMax(0, underField), 0);
     m_msm = addEdit("MSM", tr("Number of MSM"), tr("5 Point Medals"), client, 96, 184, 17);
     m_cm = addEdit("CM", tr("Number of CM"), tr("3 Point Medals"), client, 168, 160, 17);
     m_am = addEdit("AM", tr("Number of AM"), tr("1 Point Medals"), client, 168, 184, 17);

@@ -549,11 +549,13 @@ private slots:
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0].trimmed(), QStringLiteral("Current"));
         QCOMPARE(lines[1].trimmed(), QStringLiteral("Pay Grade: E-"));
-        const int lineEnd = label3->x() + label3->fontMetrics().horizontalAdvance(lines[1]);
+        const int lineStart = label3->x() + label3->contentsRect().left();
+        const int lineEnd = lineStart + label3->fontMetrics().horizontalAdvance(lines[1]);
         const int gap = edit("PG")->x() - lineEnd;
-        // The last column of "E-" is the glyph's blank side bearing: a line that fills the label
-        // may reach one pixel under the field's frame.
-        QVERIFY2(gap >= -scaled(1) && gap <= scaled(6), qPrintable(QString::number(gap)));
+        QVERIFY2(gap >= 0 && gap <= scaled(6), qPrintable(QString::number(gap)));
+        // All of "E-" shows: its ink ends before the field's frame.
+        const int inkEnd = lineStart + label3->fontMetrics().tightBoundingRect(lines[1]).right();
+        QVERIFY2(inkEnd < edit("PG")->x(), qPrintable(QString::number(inkEnd)));
         const int secondLine = label3->y() + label3->fontMetrics().height();
         QVERIFY(secondLine < edit("PG")->geometry().bottom());
         QVERIFY(secondLine + label3->fontMetrics().height() > edit("PG")->y());
