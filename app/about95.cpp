@@ -15,6 +15,12 @@
 
 namespace {
 
+constexpr int ClientWidth = 340;
+constexpr int ClientHeight = 258;
+
+// The least room between a figure and its caption.
+constexpr int FigureGap = 2;
+
 QLabel *addLabel(const char *name, const QString &text, QWidget *parent, int left, int top)
 {
     auto *label = new QLabel(text, parent);
@@ -51,7 +57,7 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(tr("About Application"));
     setFont(windowFont());
-    setFixedSize(scaled(340), scaled(258));
+    setFixedSize(scaled(ClientWidth), scaled(ClientHeight));
 
     m_imgIcon = new QLabel(this);
     m_imgIcon->setObjectName(QStringLiteral("imgIcon"));
@@ -70,9 +76,9 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     auto *bev1 = new Bevel(Bevel::Shape::TopLine, this);
     bev1->setObjectName(QStringLiteral("bev1"));
     place(bev1, 77, 158, 250, 2);
-    addLabel("lblPhys", tr("Physical Memory Available to Windows:"), this, 77, 169);
+    m_lblPhys = addLabel("lblPhys", tr("Physical Memory Available to Windows:"), this, 77, 169);
     m_lblPhysical = addLabel("lblPhysical", QString(), this, 272, 169);
-    addLabel("lblSysRes", tr("System Resources:"), this, 77, 190);
+    m_lblSysRes = addLabel("lblSysRes", tr("System Resources:"), this, 77, 190);
     m_lblResFree = addLabel("lblResFree", QString(), this, 272, 190);
 
     m_cmdOK = new QPushButton(tr("OK"), this);
@@ -109,17 +115,20 @@ void TfrmAbout::setVisible(bool visible)
         m_cmdOK->setFocus();
 }
 
-void TfrmAbout::fitFigure(QLabel *figure)
+void TfrmAbout::fitFigure(QLabel *figure, const QLabel *caption)
 {
     // Today's memory sizes make texts wider than the design foresaw: a figure keeps its
     // designed left edge unless it would run past the box's edge, and then moves left just
-    // enough, never over its caption.
+    // enough, never over its caption as the font in use measures it.
     figure->adjustSize();
     const int designedLeft = scaled(272);
     const int rightLimit = width() - scaled(4);
-    const int leftLimit = scaled(77 + 187 + 2);
+    const int leftLimit = caption->geometry().right() + 1 + scaled(FigureGap);
     const int left = qMax(leftLimit, qMin(designedLeft, rightLimit - figure->width()));
     figure->move(left, figure->y());
+    // In a font wider than the design's a long figure may still not fit: the box widens.
+    if (figure->geometry().right() >= rightLimit)
+        setFixedWidth(figure->geometry().right() + 1 + scaled(4));
 }
 
 void TfrmAbout::FormShow()
@@ -130,13 +139,14 @@ void TfrmAbout::FormShow()
     setWindowTitle(tr("About %1").arg(title));
     m_lblApp->setText(title);
     m_lblApp->adjustSize();
+    setFixedWidth(scaled(ClientWidth));
     m_lblPhysical->setText(memoryText(m_figures.totalPhysicalMemory()));
-    fitFigure(m_lblPhysical);
+    fitFigure(m_lblPhysical, m_lblPhys);
     // This system has no free user resources; the share of physical memory still available
     // is the nearest measure of room left.
     if (const std::optional<int> percent = m_figures.availableMemoryPercent()) {
         m_lblResFree->setText(tr("%1% Free").arg(*percent));
-        fitFigure(m_lblResFree);
+        fitFigure(m_lblResFree, m_lblSysRes);
     } else if (app) {
         app->showMessage(QMessageBox::NoIcon, tr("GetProcAddress16 failure"));
     }

@@ -33,12 +33,14 @@ protected:
 private:
     // Fills in the icon, caption, title and the two figures before each showing.
     void FormShow();
-    void fitFigure(QLabel *figure);
+    void fitFigure(QLabel *figure, const QLabel *caption);
 
     MachineFigures m_figures;
     QLabel *m_imgIcon;
     QLabel *m_lblApp;
+    QLabel *m_lblPhys;
     QLabel *m_lblPhysical;
+    QLabel *m_lblSysRes;
     QLabel *m_lblResFree;
     QPushButton *m_cmdOK;
     bool m_placed = false;
