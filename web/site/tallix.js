@@ -132,6 +132,21 @@
         resultLabels.forEach((id, i) => {
             $(id).firstElementChild.textContent = fields[i];
         });
+        for (const value of document.querySelectorAll('#ResultValues .value'))
+            keepCaptionBefore(value);
+    }
+
+    // A figure wider than its box reaches out to the left; its caption then moves to the left
+    // so that at least 3 design pixels stay between them.
+    function keepCaptionBefore(value) {
+        const caption = value.previousElementSibling;
+        caption.style.transform = '';
+        const box = value.getBoundingClientRect();
+        const figureLeft = Math.min(box.left, value.firstElementChild.getBoundingClientRect().left);
+        const gap = (3 * box.width) / 33;
+        const overlap = caption.getBoundingClientRect().right - (figureLeft - gap);
+        if (overlap > 0)
+            caption.style.transform = `translateX(${-overlap}px)`;
     }
 
     // --- Date fields

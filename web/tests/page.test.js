@@ -424,6 +424,23 @@ describe('the page', () => {
         assert.equal(cookies.length, 0);
     });
 
+    test('shows a figure wider than its box whole, its caption moved before it', async () => {
+        await open('?cycle=09/30/2003&service=09/16/1975&rank=01/15/1999&grade=8&msm=4&cm=2&am=1&ratings=5555555555&cutoff=-1000.5');
+        assert.equal(await page.eval(`document.getElementById('PNLabel').textContent`), '-1214.00');
+        const boxes = await page.eval(`${JSON.stringify(resultRows)}.map(([c, v]) => {
+            const caption = document.getElementById(c).getBoundingClientRect();
+            const box = document.getElementById(v).getBoundingClientRect();
+            const figure = document.getElementById(v).firstElementChild.getBoundingClientRect();
+            return { id: v, captionRight: caption.right, figureLeft: figure.left, figureRight: figure.right,
+                     boxRight: box.right, clip: getComputedStyle(document.getElementById(v)).overflow };
+        })`);
+        for (const box of boxes) {
+            assert.ok(box.captionRight < box.figureLeft, `${box.id}: caption over the figure`);
+            assert.ok(Math.abs(box.figureRight - box.boxRight) < 0.5, `${box.id}: not right-aligned`);
+            assert.equal(box.clip, 'visible', box.id);
+        }
+    });
+
     test('fits 360 CSS pixels without horizontal scrolling', async () => {
         await open('', { width: 360, height: 740 });
         const widths = await page.eval('[document.documentElement.scrollWidth, document.documentElement.clientWidth, window.innerWidth]');
