@@ -466,6 +466,10 @@ describe('the page', () => {
                              ['05.01.2000', '02.01.1989', '12.01.1996']);
             await p.click('#Compute');
             assert.deepEqual(await p.eval(resultTextsScript), examples[0].texts);
+            // The full stop moves on to the next part; the slash is no separator here.
+            await p.click('#CycleEdit', { x: 0.05 });
+            await p.type('06/.15');
+            assert.equal(await p.eval(`document.getElementById('CycleEdit').value`), '06.15.2000');
         } finally {
             await p.close();
         }
