@@ -51,6 +51,8 @@ check "AArch64 cross-build under qemu-user, its batch output against this machin
     scripts/cross-check.sh
 check "every fuzz target for about 20 seconds" fuzz/run.sh 20
 check "the real program under Xvfb" scripts/e2e.sh
+check "the real program's accessibility tree and focus reports over AT-SPI under Xvfb" \
+    scripts/atspi-check.py
 check "the web edition: tallix-points under Node, its batch output against this machine's" \
     web/check-batch.sh
 check "the web edition: the engine's tests compiled to WebAssembly, under Node" web/check-engine.sh

@@ -22,7 +22,7 @@ TALLIX_WEB_PACKAGES=(
 )
 # What the accessibility check needs: the AT-SPI bus and its Python client.
 TALLIX_ACCESSIBILITY_PACKAGES=(
-    at-spi2-core python3-pyatspi
+    at-spi2-core python3-pyatspi dbus-daemon
 )
 # What the tests need besides.
 TALLIX_TEST_PACKAGES=(

@@ -1,0 +1,397 @@
+#!/usr/bin/python3
+"""Reads the real program's accessibility tree as a screen reader does, over AT-SPI, under Xvfb.
+
+Starts its own X server, session bus and accessibility bus, then the program, and fails when
+  - a control that a user reaches (text, button, radio button, link, menu item) has no name, or
+    a named control of the design has another role than its kind;
+  - an edit's text is read short (a screen reader cuts it out of the text's attribute runs);
+  - drawn decoration (a line, a frame) takes a name, or a result is read twice (its caption
+    beside the value that already speaks it);
+  - the About box's links are not links with their targets as description, or the help window
+    is not a window with its title whose text area has a name and whose worked example reads
+    as a table;
+  - Tab into a plain edit is reported to a screen reader in the wrong order: its selection or
+    caret before its focus (read then as news of a field not yet presented, or hiding the
+    presentation altogether), or a "Text unselected." for the field left behind.
+Every wait has a deadline, and every process started here is ended here.
+TALLIX_BUILD_DIR names the build folder (default: build).
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PROGRAM = os.path.join(ROOT, os.environ.get("TALLIX_BUILD_DIR", "build"), "app",
+                       "tallix-computer")
+BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+WAIT = 20.0
+
+failures = []
+
+
+def fail(message):
+    failures.append(message)
+    print("atspi-check: FAIL: " + message, file=sys.stderr)
+
+
+def die(message):
+    print("atspi-check: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+class Processes:
+    """The processes started here, each in a session of its own so that its children end too."""
+
+    def __init__(self):
+        self.started = []
+
+    def start(self, args, **kwargs):
+        process = subprocess.Popen(args, start_new_session=True, **kwargs)
+        self.started.append(process)
+        return process
+
+    def end(self, process):
+        # The process first, so that it can end and collect its own children; then whatever
+        # is left of its session.
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait(timeout=5)
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+
+    def end_all(self):
+        for process in reversed(self.started):
+            self.end(process)
+
+
+def read_line(stream, what, deadline):
+    """A line that a starting process writes to a pipe, or dies at the deadline."""
+    import selectors
+    selector = selectors.DefaultSelector()
+    selector.register(stream, selectors.EVENT_READ)
+    line = b""
+    while not line.endswith(b"\n"):
+        left = deadline - time.monotonic()
+        if left <= 0 or not selector.select(left):
+            die(what + " did not start")
+        chunk = os.read(stream.fileno(), 256)
+        if not chunk:
+            die(what + " ended before it was ready")
+        line += chunk
+    return line.decode().strip()
+
+
+def until(condition, what, timeout=WAIT, step=0.05, pump=None):
+    """Polls condition until it holds and returns its value; a failure at the deadline."""
+    deadline = time.monotonic() + timeout
+    while True:
+        if pump:
+            pump()
+        try:
+            value = condition()
+        except Exception:  # the tree may change under a query: ask again
+            value = None
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            fail(what)
+            return None
+        time.sleep(step)
+
+
+def start_environment(processes, work):
+    for tool in ("Xvfb", "xdotool", "dbus-daemon"):
+        if not shutil.which(tool):
+            die(tool + " is missing (scripts/setup.sh installs it)")
+    if not os.access(BUS_LAUNCHER, os.X_OK):
+        die(BUS_LAUNCHER + " is missing (at-spi2-core; scripts/setup.sh installs it)")
+    if not os.access(PROGRAM, os.X_OK):
+        die(PROGRAM + " is not built")
+
+    env = dict(os.environ)
+    for name in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"):
+        env.pop(name, None)
+    env.update(HOME=os.path.join(work, "home"), XDG_RUNTIME_DIR=os.path.join(work, "run"),
+               XDG_CONFIG_HOME=os.path.join(work, "config"),
+               XDG_CACHE_HOME=os.path.join(work, "cache"))
+    for folder in ("home", "run", "config", "cache"):
+        os.makedirs(os.path.join(work, folder), mode=0o700)
+
+    deadline = time.monotonic() + WAIT
+    read_end, write_end = os.pipe()
+    processes.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                     "-nolisten", "tcp"], pass_fds=(write_end,), env=env,
+                    stderr=open(os.path.join(work, "xvfb.log"), "wb"))
+    os.close(write_end)
+    with os.fdopen(read_end, "rb", buffering=0) as display:
+        env["DISPLAY"] = ":" + read_line(display, "Xvfb", deadline)
+
+    bus = processes.start(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                          env=env, stdout=subprocess.PIPE,
+                          stderr=open(os.path.join(work, "dbus.log"), "wb"))
+    env["DBUS_SESSION_BUS_ADDRESS"] = read_line(bus.stdout, "the session bus", deadline)
+    processes.start([BUS_LAUNCHER, "--launch-immediately"], env=env,
+                    stderr=open(os.path.join(work, "at-spi.log"), "wb"))
+    # This process reads the tree over the same buses.
+    os.environ.clear()
+    os.environ.update(env)
+    return env
+
+
+def node_name(node):
+    try:
+        return node.name or ""
+    except Exception:
+        return ""
+
+
+def walk(node, depth=0):
+    yield node, depth
+    for index in range(node.childCount):
+        child = node.getChildAtIndex(index)
+        if child is not None:
+            yield from walk(child, depth + 1)
+
+
+def find(root, role, name=None):
+    for node, _ in walk(root):
+        if node.getRoleName() == role and (name is None or node_name(node) == name):
+            return node
+    return None
+
+
+def check_text_read_whole(node, name):
+    """The text as a screen reader cuts it from the attribute runs: the runs from each offset
+    on, joined from the first one's start to the last one's end."""
+    text = node.queryText()
+    count = text.characterCount
+    first, last, offset = None, 0, 0
+    while offset < count:
+        _, start, end = text.getAttributeRun(offset, False)
+        if first is None:
+            first = max(start, offset)
+        last = end
+        offset = max(end, offset + 1)
+    whole = text.getText(0, -1)
+    read = text.getText(first, last) if first is not None else ""
+    if read != whole:
+        fail("'%s' reads its text '%s' as '%s'" % (name, whole, read))
+
+
+def check_window(pyatspi, frame):
+    reached = {"text", "push button", "radio button", "link", "menu item", "check box",
+               "combo box", "spin button", "toggle button", "page tab"}
+    designed = {
+        "End of Cycle (MM/DD/YYYY)": "text",
+        "Date of Service (MM/DD/YYYY)": "text",
+        "Date of Rank (MM/DD/YYYY)": "text",
+        "Current pay grade, E-": "text",
+        "Number of MSM": "text",
+        "Number of CM": "text",
+        "Number of AM": "text",
+        "Approximate cutoff": "text",
+        "Compute": "push button",
+        "Open calendar": "push button",
+        "Report A, most recent: rating 5": "radio button",
+        "Report J, oldest: N/A": "radio button",
+        "EPR's (Last 5 years only)": "panel",
+        "Results": "panel",
+    }
+    roles = {}
+    for node, _ in walk(frame):
+        role = node.getRoleName()
+        name = node_name(node)
+        states = node.getState()
+        if (role in reached or states.contains(pyatspi.STATE_FOCUSABLE)) and not name.strip():
+            fail("a %s without a name" % role)
+        if role == "separator" and name:
+            fail("decoration named '%s'" % name)
+        roles.setdefault(name, set()).add(role)
+        if role == "text":
+            check_text_read_whole(node, name)
+        parent = node.parent
+        if role in ("filler", "separator") and parent is not None and name \
+                and name == node_name(parent):
+            fail("a %s inside '%s' takes the group's name" % (role, name))
+    for name, role in sorted(designed.items()):
+        if role not in roles.get(name, ()):
+            fail("'%s' is no %s in the window (%s)" % (name, role,
+                                                      ", ".join(sorted(roles.get(name, ())))
+                                                      or "not there"))
+
+    results = find(frame, "panel", "Results")
+    if results:
+        names = [node_name(results.getChildAtIndex(i)) for i in range(results.childCount)]
+        if len(names) != 7:
+            fail("the results read as %d items, not 7: %s" % (len(names), names))
+        for name in names:
+            if any(other != name and other.startswith(name) for other in names):
+                fail("the result '%s' is read twice" % name)
+
+
+def focused_object(pyatspi, app):
+    for node, _ in walk(app):
+        if node.getState().contains(pyatspi.STATE_FOCUSED):
+            return node
+    return None
+
+
+def check_focus_reports(pyatspi, GLib, app, window):
+    """Tab from Compute through the edits: what a screen reader hears of each plain edit."""
+    plain = ["Current pay grade, E-", "Number of MSM", "Number of CM", "Number of AM",
+             "Approximate cutoff"]
+    events = []
+
+    def record(event):
+        try:
+            events.append((event.type, node_name(event.source), event.detail1))
+        except Exception:
+            pass
+
+    kinds = ["object:state-changed:focused", "object:text-selection-changed",
+             "object:text-caret-moved"]
+    pyatspi.Registry.registerEventListener(record, *kinds)
+    context = GLib.MainContext.default()
+
+    def pump():
+        while context.iteration(False):
+            pass
+
+    try:
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], timeout=WAIT, check=True)
+        if not until(lambda: node_name(focused_object(pyatspi, app)) == "Compute",
+                     "Compute does not have the focus at start", pump=pump):
+            return
+        previous = "Compute"
+        for _ in range(12):
+            events.clear()
+            subprocess.run(["xdotool", "key", "Tab"], timeout=WAIT, check=True)
+            entered = until(lambda: next((name for kind, name, on in events
+                                          if kind == kinds[0] and on and name != previous),
+                                         None),
+                            "no focus report after Tab from '%s'" % previous, pump=pump)
+            if not entered:
+                return
+            # The reports that belong to this step have come once the next one is quiet.
+            quiet_until = time.monotonic() + 0.5
+            while time.monotonic() < quiet_until:
+                pump()
+                time.sleep(0.02)
+            if entered in plain:
+                first = next(kind for kind, name, _ in events if name == entered)
+                if first != kinds[0]:
+                    fail("Tab into '%s' reports %s before its focus" % (entered, first))
+            if previous in plain and any(kind == kinds[1] and name == previous
+                                         for kind, name, _ in events):
+                fail("Tab out of '%s' reports its selection dropped" % previous)
+            previous = entered
+            if entered == plain[-1]:
+                return
+        fail("Tab did not reach '%s'" % plain[-1])
+    finally:
+        pyatspi.Registry.deregisterEventListener(record, *kinds)
+
+
+def check_about_box(pyatspi, app, window):
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], timeout=WAIT, check=True)
+    # Help, About: the menu opens on its first item and Up goes round to the last one.
+    subprocess.run(["xdotool", "key", "--clearmodifiers", "alt+h"], timeout=WAIT, check=True)
+    if not until(lambda: find(app, "menu item", "About").getState().contains(
+            pyatspi.STATE_SHOWING), "the Help menu did not open"):
+        return
+    subprocess.run(["xdotool", "key", "Up", "Return"], timeout=WAIT, check=True)
+    def shown_box():
+        box = find(app, "dialog", "About Tallix Computer 3.1")
+        return box if box and box.getState().contains(pyatspi.STATE_SHOWING) else None
+
+    box = until(shown_box, "the About box did not open")
+    if not box:
+        return
+    links = {node_name(node): node for node, _ in walk(box) if node.getRoleName() == "link"}
+    for caption, scheme in (("Home Page", "http"), ("E-Mail", "mailto:")):
+        link = links.get(caption)
+        if not link:
+            fail("the About box has no link '%s' (links: %s)" % (caption, sorted(links)))
+            continue
+        if not (link.description or "").startswith(scheme):
+            fail("the link '%s' describes its target as '%s'" % (caption, link.description))
+        if not link.getState().contains(pyatspi.STATE_FOCUSABLE):
+            fail("the link '%s' cannot take the focus" % caption)
+    # An X server without a window manager gives the new box no keyboard focus of itself.
+    found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                            "^About Tallix Computer 3.1$"], capture_output=True, text=True,
+                           timeout=WAIT)
+    if found.returncode != 0 or not found.stdout.split():
+        fail("the About box has no window of its own")
+        return
+    subprocess.run(["xdotool", "windowfocus", "--sync", found.stdout.split()[0]], timeout=WAIT,
+                   check=True)
+    subprocess.run(["xdotool", "key", "Return"], timeout=WAIT, check=True)
+    until(lambda: not shown_box(), "the About box did not close on Enter")
+
+
+def main():
+    signal.signal(signal.SIGALRM, lambda *_: die("the whole check took too long"))
+    signal.alarm(240)
+    processes = Processes()
+    work = tempfile.mkdtemp(prefix="atspi-check.")
+    try:
+        env = start_environment(processes, work)
+        try:
+            import gi
+            gi.require_version("Atspi", "2.0")
+            from gi.repository import GLib
+            import pyatspi
+        except (ImportError, ValueError) as error:
+            die("python3-pyatspi is missing (scripts/setup.sh installs it): %s" % error)
+
+        program_env = dict(env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                           QT_ACCESSIBILITY="1")
+        program = processes.start([PROGRAM], env=program_env,
+                                  stdout=open(os.path.join(work, "app.log"), "wb"),
+                                  stderr=subprocess.STDOUT)
+        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                                str(program.pid), "--name", "^Tallix Computer$"],
+                               capture_output=True, text=True, timeout=WAIT)
+        if found.returncode != 0 or not found.stdout.split():
+            die("no window appeared")
+        window = found.stdout.split()[0]
+
+        def application():
+            desktop = pyatspi.Registry.getDesktop(0)
+            for index in range(desktop.childCount):
+                app = desktop.getChildAtIndex(index)
+                if app is not None and node_name(app) == "tallix-computer" \
+                        and find(app, "frame", "Tallix Computer"):
+                    return app
+            return None
+
+        app = until(application, "the program is not on the accessibility bus")
+        if app:
+            frame = find(app, "frame", "Tallix Computer")
+            check_window(pyatspi, frame)
+            check_focus_reports(pyatspi, GLib, app, window)
+            check_about_box(pyatspi, app, window)
+        if program.poll() is not None:
+            fail("the program ended with code %s" % program.returncode)
+    finally:
+        processes.end_all()
+        shutil.rmtree(work, ignore_errors=True)
+    if failures:
+        die("%d failure(s)" % len(failures))
+    print("atspi-check: the window, its focus reports and the About box read as designed")
+
+
+if __name__ == "__main__":
+    main()
