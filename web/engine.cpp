@@ -41,6 +41,22 @@ EMSCRIPTEN_KEEPALIVE void tallix_set_delimiter(int delimiter)
     tallix::dateSettings() = tallix::designDateSettings(static_cast<char>(delimiter));
 }
 
+// The window's default texts, the eight fields tab-separated in the batch line's order and
+// escaped as it escapes them, the dates written with the separator in force.
+EMSCRIPTEN_KEEPALIVE const char *tallix_default_texts()
+{
+    const tallix::PointsInput input = tallix::defaultInput(tallix::dateSettings());
+    std::string line;
+    for (const std::string *text :
+         {&input.CycleText, &input.ServiceText, &input.RankText, &input.GradeText, &input.MsmText,
+          &input.CmText, &input.AmText, &input.CutoffText}) {
+        if (text != &input.CycleText)
+            line += '\t';
+        line += tallix::escapeBatchText(*text);
+    }
+    return keep(std::move(line));
+}
+
 // A batch line (nine tab-separated fields) to its result line: seven texts, or "error" and
 // the message.
 EMSCRIPTEN_KEEPALIVE const char *tallix_compute(const char *line, std::size_t size)

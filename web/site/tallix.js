@@ -66,6 +66,7 @@
         const result = (at) => decoder.decode(module.HEAPU8.subarray(at, at + module._tallix_result_size()));
         return {
             setDelimiter: (c) => module._tallix_set_delimiter(c.charCodeAt(0)),
+            defaultTexts: () => result(module._tallix_default_texts()),
             compute: (line) => withText(line, (at, size) => result(module._tallix_compute(at, size))),
             parseDate: (text) => withText(text, (at, size) => module._tallix_parse_date(at, size)),
             formatDate: (date) => result(module._tallix_format_date(date)),
@@ -80,8 +81,6 @@
     }
 
     let engine = null;
-
-    // --- Compute and the error box
 
     const escapeText = (text) => text.replace(/[\\\t\n]/g, (c) => (c === '\\' ? '\\\\' : c === '\t' ? '\\t' : '\\n'));
     const unescapeText = (text) => text.replace(/\\([\\tn])/g, (all, c) => (c === 't' ? '\t' : c === 'n' ? '\n' : '\\'));
@@ -148,8 +147,6 @@
         if (overlap > 0)
             caption.style.transform = `translateX(${-overlap}px)`;
     }
-
-    // --- Date fields
 
     const isDigit = (c) => c >= '0' && c <= '9';
     const deletingKeys = new Set(['deleteContentBackward', 'deleteContentForward', 'deleteWordForward']);
@@ -320,9 +317,6 @@
                 this.popup.show();
         }
     }
-
-    // --- The calendar popup, on the engine's MakeDate, SplitDate, WeekdayOf, ParseDateText
-    // and TodayDate
 
     const FirstDate = -693593; // 1 January 0001
     const LastDate = 2958465; // 31 December 9999
@@ -648,13 +642,15 @@
         }
     }
 
-    // --- Start
-
     const dateFields = ['CycleEdit', 'TIS', 'TIG'].map((id) => new DateField($(id)));
-    // The designed dates written with the separator in force.
-    if (delimiter !== '/') {
-        for (const field of dateFields)
-            field.setText(field.input.value.split('/').join(delimiter));
+
+    // A text into its field, a date field's own record of it included.
+    function setFieldText(id, text) {
+        const field = dateFields.find((f) => f.input.id === id);
+        if (field)
+            field.setText(text);
+        else
+            $(id).value = text;
     }
 
     let pending = false;
@@ -670,11 +666,7 @@
         for (const [name, id] of Object.entries(optionFields)) {
             const value = params.get(name);
             if (value !== null) {
-                const field = dateFields.find((f) => f.input.id === id);
-                if (field)
-                    field.setText(value);
-                else
-                    $(id).value = value;
+                setFieldText(id, value);
                 any = true;
             }
         }
@@ -693,6 +685,8 @@
     createTallixEngine().then((module) => {
         engine = wrapEngine(module);
         engine.setDelimiter(delimiter);
+        // The window's defaults as the engine has them, the dates with the separator in force.
+        engine.defaultTexts().split('\t').forEach((text, i) => setFieldText(textFields[i], unescapeText(text)));
         if (fillFromLink() || pending)
             computeClick();
         document.documentElement.dataset.engine = 'ready';
