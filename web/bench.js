@@ -29,7 +29,7 @@ function sizes() {
         console.log(`${name.padEnd(18)} ${String(data.length).padStart(7)} ${String(packed).padStart(9)}`);
     }
     console.log(`${'all files'.padEnd(18)} ${String(raw).padStart(7)} ${String(gzip).padStart(9)}` +
-                ` (budget ${sizeBudget})`);
+                ` (budget ${sizeBudget} gzip-compressed)`);
     return gzip;
 }
 

@@ -213,14 +213,31 @@ class Page {
             await this.press(c);
     }
 
-    // A click of the left button at the middle of an element (or at an offset in it).
-    async click(selector, { x = 0.5, y = 0.5 } = {}) {
+    // A point in an element: its middle, or a fraction of its width and height.
+    async pointIn(selector, { x = 0.5, y = 0.5 } = {}) {
         const box = await this.eval(`(() => { const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
             return { left: r.left, top: r.top, width: r.width, height: r.height }; })()`);
-        const point = { x: box.left + box.width * x, y: box.top + box.height * y };
-        await this.send('Input.dispatchMouseEvent', { type: 'mouseMoved', ...point });
-        await this.send('Input.dispatchMouseEvent', { type: 'mousePressed', button: 'left', clickCount: 1, ...point });
-        await this.send('Input.dispatchMouseEvent', { type: 'mouseReleased', button: 'left', clickCount: 1, ...point });
+        return { x: box.left + box.width * x, y: box.top + box.height * y };
+    }
+
+    // A click of the left button at a point of an element.
+    async click(selector, offset = {}) {
+        await this.drag([selector], offset);
+    }
+
+    // The left button pressed in the first element, moved through the others with the button
+    // held, and released in the last.
+    async drag(selectors, offset = {}) {
+        const points = [];
+        for (const selector of selectors)
+            points.push(await this.pointIn(selector, offset));
+        const first = points[0];
+        const last = points[points.length - 1];
+        await this.send('Input.dispatchMouseEvent', { type: 'mouseMoved', ...first });
+        await this.send('Input.dispatchMouseEvent', { type: 'mousePressed', button: 'left', buttons: 1, clickCount: 1, ...first });
+        for (const point of points.slice(1))
+            await this.send('Input.dispatchMouseEvent', { type: 'mouseMoved', button: 'left', buttons: 1, ...point });
+        await this.send('Input.dispatchMouseEvent', { type: 'mouseReleased', button: 'left', buttons: 0, clickCount: 1, ...last });
     }
 
     async screenshot(file) {

@@ -366,6 +366,30 @@ describe('the calendar popup', () => {
         assert.equal(await value('CycleEdit'), '13/45/2000');
     });
 
+    test('a press on a day and a drag across others write the last; a press on a blank cell writes nothing', async () => {
+        await open();
+        // May 2000 begins on a Monday: cells 1 to 31 hold the days, 32 to 42 are blank.
+        await page.click('#CycleEdit', { x: 0.05 });
+        await page.press(' ', 1);
+        const cell = (n) => `.calpop .cell[data-cell="${n}"]`;
+        assert.equal(await page.eval(`document.querySelector('${cell(40)}').textContent`), '');
+        await page.click(cell(40));
+        assert.deepEqual(await popupState(), { title: 'May 2000', current: '1', focused: true });
+        await page.drag([cell(3), cell(10), cell(17), cell(18)]);
+        assert.equal(await popupState(), null);
+        assert.equal(await value('CycleEdit'), '05/18/2000');
+    });
+
+    test('Left on day 1 shows the last day of the month before; Enter on the same date changes nothing', async () => {
+        await open();
+        await page.click('#TIGField .popupbutton');
+        await page.press('ArrowLeft');
+        assert.deepEqual(await popupState(), { title: 'November 1996', current: '30', focused: true });
+        await page.press('ArrowRight');
+        await page.press('Enter');
+        assert.equal(await value('TIG'), '12/01/1996');
+    });
+
     test('an invalid text opens it on today', async () => {
         await open();
         await page.click('#CycleEdit', { x: 0.05 });
