@@ -41,10 +41,30 @@
         return '/';
     }
 
-    const params = new URLSearchParams(location.search);
+    // The link's parameters as the command line has its options: a later one wins, and a "+"
+    // stays a plus sign ('1e+2'), as nothing here submits a form that would write a space so.
+    function linkParameters() {
+        const parameters = new Map();
+        for (const pair of location.search.slice(1).split('&')) {
+            if (pair === '')
+                continue;
+            const equals = pair.indexOf('=');
+            const decode = (text) => {
+                try {
+                    return decodeURIComponent(text);
+                } catch (error) {
+                    return text; // a stray "%": the text as it stands
+                }
+            };
+            parameters.set(decode(equals < 0 ? pair : pair.slice(0, equals)), equals < 0 ? '' : decode(pair.slice(equals + 1)));
+        }
+        return parameters;
+    }
+
+    const params = linkParameters();
     // A link may carry its own separator, as tallix-points' --delimiter does.
     const linkDelimiter = params.get('delimiter');
-    const delimiter = linkDelimiter !== null && linkDelimiter.length === 1 ? linkDelimiter : browserDateDelimiter();
+    const delimiter = linkDelimiter !== undefined && linkDelimiter.length === 1 ? linkDelimiter : browserDateDelimiter();
 
     // The engine's functions over the module's memory. Texts cross as UTF-8 with their
     // lengths; results are read back by the size that the engine reports.
@@ -665,13 +685,13 @@
         let any = false;
         for (const [name, id] of Object.entries(optionFields)) {
             const value = params.get(name);
-            if (value !== null) {
+            if (value !== undefined) {
                 setFieldText(id, value);
                 any = true;
             }
         }
         const ratings = params.get('ratings');
-        if (ratings !== null && /^[0-5]{10}$/.test(ratings)) {
+        if (ratings !== undefined && /^[0-5]{10}$/.test(ratings)) {
             rowLetters.forEach((letter, i) => {
                 const digit = ratings[i];
                 for (const button of document.querySelectorAll(`input[name="${letter}"]`))

@@ -413,6 +413,13 @@ describe('the link form', () => {
                          ['A1', 'B1']);
     });
 
+    test('a plus sign stays a plus sign, a later parameter wins and a stray percent stays', async () => {
+        await open('?cutoff=5&cutoff=1e+2&msm=%zz');
+        assert.equal(await value('CO'), '1e+2');
+        assert.equal(await value('MSM'), '%zz');
+        assert.deepEqual(await page.eval(resultTextsScript), ['0.00', '0.00', '22.67', '20.50', '43.17', '56.83', '28.42']);
+    });
+
     test('a separator given in the link reads the dates', async () => {
         await open('?delimiter=.&cycle=09.30.2003&service=09.16.1975&rank=01.15.1999&grade=8&msm=4&cm=2&am=1&ratings=5555555555');
         assert.deepEqual(await page.eval(resultTextsScript), examples[2].texts);
