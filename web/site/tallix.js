@@ -508,6 +508,7 @@
                 date = engine.today();
             this.start(date);
             this.root.hidden = false;
+            this.field.button.setAttribute('aria-expanded', 'true');
             this.placeBy(this.field.input);
             this.render();
             this.grid.focus();
@@ -516,6 +517,7 @@
         hide(focusField) {
             this.tracking = false;
             this.root.hidden = true;
+            this.field.button.setAttribute('aria-expanded', 'false');
             if (focusField)
                 this.field.input.focus();
         }
