@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QScreen>
-#include <QToolButton>
 
 using tallix::DateValue;
 
@@ -120,7 +119,7 @@ void TfrmCalPop::writeDate()
 {
     const DateValue date = m_grid.currentDate();
     hide();
-    m_owner->setDate(date);
+    emit dateChosen(date);
 }
 
 void TfrmCalPop::updateAccessibleText()
@@ -226,9 +225,7 @@ void TfrmCalPop::mousePressEvent(QMouseEvent *event)
     if (!rect().contains(p)) {
         // A click outside closes the popup without writing. On the field's own popup button
         // it must not reach the button too, which would open the popup again.
-        const auto *button = m_owner->findChild<QToolButton *>(QStringLiteral("PopupButton"));
-        if (button && button->isVisible()
-            && button->rect().contains(button->mapFromGlobal(event->globalPosition().toPoint())))
+        if (m_owner->popupButtonContains(event->globalPosition().toPoint()))
             setAttribute(Qt::WA_NoMouseReplay, true);
         FormCancel();
         return;

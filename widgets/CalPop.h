@@ -2,7 +2,8 @@
 // TfrmCalPop: the month calendar that a date field (TDateEdit97) owns. A frameless top-level
 // popup window without children that paints everything itself with the field's font, names,
 // first weekday and colours. It starts on the field's date (today when the text is none),
-// steps by day, week, month and year, and writes the chosen day back into the field's Date.
+// steps by day, week, month and year, and reports the chosen day through dateChosen, which
+// the field connects to its Date.
 
 #include "widgets/CalendarGrid.h"
 
@@ -32,6 +33,10 @@ public:
     QString titleText() const;
 
     void setVisible(bool visible) override;
+
+signals:
+    // A day was picked (Enter, or a press on a day and its release); the popup has hidden.
+    void dateChosen(tallix::DateValue date);
 
 protected:
     bool event(QEvent *event) override;

@@ -63,11 +63,6 @@ QRect box(int left, int top, int right, int bottom)
     return QRect(left, top, right - left, bottom - top);
 }
 
-bool isLeapYear(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
 } // namespace
 
 CalendarGrid::CalendarGrid(const CalendarMetrics &metrics)
@@ -184,12 +179,7 @@ void CalendarGrid::start(DateValue date, int startOfWeek)
 
 int CalendarGrid::DaysInMonth(int month) const
 {
-    static constexpr int lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12)
-        return 0;
-    if (month == 2 && isLeapYear(m_year))
-        return 29;
-    return lengths[month - 1];
+    return tallix::DaysInMonth(m_year, month);
 }
 
 int CalendarGrid::FirstCell() const
@@ -263,7 +253,7 @@ int CalendarGrid::yearStep(int direction) const
     const int year = m_year + direction;
     if (year < 1 || year > 9999)
         return direction * 366; // beyond the calendar: the clamp stops at its first or last day
-    const bool leapDay = m_month == 2 && m_day == 29 && !isLeapYear(year);
+    const bool leapDay = m_month == 2 && m_day == 29 && !tallix::IsLeapYear(year);
     const DateValue target = tallix::MakeDate(static_cast<std::uint16_t>(year),
                                               static_cast<std::uint16_t>(leapDay ? 3 : m_month),
                                               static_cast<std::uint16_t>(leapDay ? 1 : m_day));

@@ -185,6 +185,13 @@ void TDateEdit97::loaded()
     m_popup = new TfrmCalPop(this);
     m_popup->hide();
     m_popup->installEventFilter(this);
+    connect(m_popup, &TfrmCalPop::dateChosen, this, &TDateEdit97::setDate);
+}
+
+bool TDateEdit97::popupButtonContains(QPoint globalPos) const
+{
+    return m_popupButton->isVisible()
+        && m_popupButton->rect().contains(m_popupButton->mapFromGlobal(globalPos));
 }
 
 bool TDateEdit97::eventFilter(QObject *watched, QEvent *event)

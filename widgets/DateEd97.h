@@ -211,6 +211,9 @@ public:
     // nullptr until loaded() or the first use of the popup button.
     TfrmCalPop *Popup() const { return m_popup; }
 
+    // True when a point (screen coordinates) lies on the shown popup button.
+    bool popupButtonContains(QPoint globalPos) const;
+
     // The area inside the field's frame, where the buttons sit (field coordinates).
     QRect clientRect() const;
 

@@ -100,6 +100,7 @@ private slots:
     void keysStepAndEnterWrites_data();
     void keysStepAndEnterWrites();
     void enterOnTheFieldsOwnDateChangesNothing();
+    void aPickIsReportedThroughDateChosen();
     void dayMoveRepaintsOnlyTheCellsConcerned();
     void monthChangeRepaintsEverything();
     void pressDragAndReleaseWriteTheLastDay();
@@ -354,6 +355,23 @@ void TestCalPop::enterOnTheFieldsOwnDateChangesNothing()
     QCOMPARE(m_w->field->text(), QStringLiteral("5/1/2000"));
     QCOMPARE(changes.count(), 0);
     QVERIFY(!m_w->field->isModified());
+}
+
+void TestCalPop::aPickIsReportedThroughDateChosen()
+{
+    TfrmCalPop *popup = open(QStringLiteral("05/10/2000"));
+    QVERIFY(popup);
+    QSignalSpy chosen(popup, &TfrmCalPop::dateChosen);
+    QTest::keyClick(popup, Qt::Key_Escape);
+    QCOMPARE(chosen.count(), 0);
+    QTest::keyClick(m_w->field, Qt::Key_Down, Qt::AltModifier);
+    QVERIFY(popup->isVisible());
+    QTest::keyClick(popup, Qt::Key_Right);
+    QTest::keyClick(popup, Qt::Key_Return);
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.at(0).at(0).value<DateValue>(), MakeDate(2000, 5, 11));
+    QVERIFY(!popup->isVisible());
+    QCOMPARE(m_w->field->Date(), MakeDate(2000, 5, 11));
 }
 
 void TestCalPop::dayMoveRepaintsOnlyTheCellsConcerned()

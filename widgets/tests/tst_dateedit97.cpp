@@ -79,6 +79,7 @@ private slots:
     void buttonDateStyleSwapsThePicture();
     void popupButtonAndAltKeysOpenThePopup_data();
     void popupButtonAndAltKeysOpenThePopup();
+    void popupButtonContainsItsOwnPixelsOnly();
     void fieldNeverLoadedCreatesItsPopupOnFirstUse();
     void startOfWeekIgnoresValuesOutsideTheWeek();
     void markedDatesAreComparedExactly();
@@ -674,6 +675,23 @@ void TestDateEdit97::popupButtonAndAltKeysOpenThePopup()
     QVERIFY(field->Popup()->isVisible());
     QCOMPARE(field->Popup()->grid().currentDate(), 36647.0);
     QCOMPARE(field->text(), QStringLiteral("05/01/2000"));
+}
+
+void TestDateEdit97::popupButtonContainsItsOwnPixelsOnly()
+{
+    TDateEdit97 *field = m_w->field;
+    QVERIFY(m_w->showWithFocus());
+    const QToolButton *popup = button(field, "PopupButton");
+    const QRect r(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+    QVERIFY(field->popupButtonContains(r.center()));
+    QVERIFY(field->popupButtonContains(r.topLeft()));
+    QVERIFY(field->popupButtonContains(r.bottomRight()));
+    QVERIFY(!field->popupButtonContains(r.topLeft() - QPoint(1, 0)));
+    QVERIFY(!field->popupButtonContains(r.bottomRight() + QPoint(0, 1)));
+    const QToolButton *clear = button(field, "ClearButton");
+    QVERIFY(!field->popupButtonContains(clear->mapToGlobal(clear->rect().center())));
+    m_w->window->hide();
+    QVERIFY(!field->popupButtonContains(r.center()));
 }
 
 void TestDateEdit97::fieldNeverLoadedCreatesItsPopupOnFirstUse()
