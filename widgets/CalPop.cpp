@@ -2,6 +2,7 @@
 
 #include "points/errors.h"
 #include "points/numbers.h"
+#include "widgets/CalPopAccessible.h"
 #include "widgets/DateEd97.h"
 
 #include <QGuiApplication>
@@ -106,7 +107,6 @@ void TfrmCalPop::FormShow()
     if (!parsed)
         date = tallix::TodayDate();
     m_grid.start(date, m_owner->StartOfWeek());
-    updateAccessibleText();
 }
 
 void TfrmCalPop::FormCancel()
@@ -122,17 +122,67 @@ void TfrmCalPop::writeDate()
     emit dateChosen(date);
 }
 
-void TfrmCalPop::updateAccessibleText()
+QRect TfrmCalPop::buttonRect(Button button) const
 {
-    setAccessibleName(titleText());
-    setAccessibleDescription(QString::fromStdString(tallix::FormatDateText(m_grid.currentDate())));
+    switch (button) {
+    case Button::PrevYear:
+        return m_grid.prevYearRect();
+    case Button::PrevMonth:
+        return m_grid.prevMonthRect();
+    case Button::NextMonth:
+        return m_grid.nextMonthRect();
+    case Button::NextYear:
+        return m_grid.nextYearRect();
+    case Button::Close:
+        break;
+    }
+    return m_grid.closeRect();
+}
+
+Qt::Key TfrmCalPop::buttonKey(Button button)
+{
+    switch (button) {
+    case Button::PrevYear:
+        return Qt::Key_End;
+    case Button::PrevMonth:
+        return Qt::Key_PageUp;
+    case Button::NextMonth:
+        return Qt::Key_PageDown;
+    case Button::NextYear:
+        return Qt::Key_Home;
+    case Button::Close:
+        break;
+    }
+    return Qt::Key_Escape;
+}
+
+void TfrmCalPop::pressButton(Button button)
+{
+    keyAction(buttonKey(button));
+}
+
+void TfrmCalPop::pickCell(int cell)
+{
+    if (!isVisible() || !m_grid.holdsDay(cell))
+        return;
+    m_grid.MoveDate(cell - m_grid.currentCell());
+    writeDate();
+}
+
+void TfrmCalPop::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // After the toolkit has told assistive technology that the popup has the focus: then the
+    // current day takes it.
+    QMetaObject::invokeMethod(
+        this, [this] { notifyCalPopChanged(this, false); }, Qt::QueuedConnection);
 }
 
 void TfrmCalPop::repaintAll()
 {
     // A full repaint draws no raised cell.
     m_grid.setRaisedCell(0);
-    updateAccessibleText();
+    notifyCalPopChanged(this, true);
     update();
 }
 
@@ -154,7 +204,8 @@ void TfrmCalPop::DrawCellMarked(int cell, CalendarGrid::CellStyle style)
         m_grid.setRaisedCell(cell);
     else if (m_grid.raisedCell() == cell)
         m_grid.setRaisedCell(0);
-    updateAccessibleText();
+    if (style == CalendarGrid::CellStyle::Sunken)
+        notifyCalPopChanged(this, false);
     update(m_grid.CellRect(cell));
 }
 

@@ -28,6 +28,17 @@ public:
     // Hides without writing anything to the field.
     void FormCancel();
 
+    // The five buttons, as assistive technology offers them.
+    enum class Button { PrevYear, PrevMonth, NextMonth, NextYear, Close };
+    QRect buttonRect(Button button) const;
+    // The key that does what the button does.
+    static Qt::Key buttonKey(Button button);
+    // What a click on the button does.
+    void pressButton(Button button);
+    // What a press on a day and its release do: the day is chosen and the popup hides. A cell
+    // that holds no day does nothing.
+    void pickCell(int cell);
+
     // The name of the shown month and its year ("May 2000"): the title and the accessible
     // name.
     QString titleText() const;
@@ -40,6 +51,7 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -54,7 +66,6 @@ private:
     void DrawCellMarked(int cell, CalendarGrid::CellStyle style);
     // The keys' actions, shared with the step and close buttons; false when the popup hid.
     bool keyAction(int key);
-    void updateAccessibleText();
 
     // The painting steps, in the order in which paintEvent runs them.
     void DrawFrame(QPainter &painter) const;

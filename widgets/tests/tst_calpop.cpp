@@ -2,15 +2,20 @@
 
 #include "widgets/CalPop.h"
 #include "widgets/DateEd97.h"
+#include "widgets/tests/accessibility_events.h"
 #include "widgets/tests/widget_test_support.h"
 #include "widgets/tests/window_font.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
+
+#include <functional>
 
 using tallix::DateValue;
 using tallix::MakeDate;
@@ -115,6 +120,11 @@ private slots:
     void clickOnThePopupButtonClosesWithoutReopening();
     void dayNamesRotateWithStartOfWeek();
     void accessibleTextFollowsTheCurrentDay();
+    void screenReaderFindsTheGridAndTheCurrentDay();
+    void accessibleTableNamesEveryDayByItsDate();
+    void accessibleButtonsAndDaysPress_data();
+    void accessibleButtonsAndDaysPress();
+    void currentDayTakesTheAccessibleFocus();
 
 private:
     // Opens the popup of the field with the field's text, through its popup button.
@@ -636,15 +646,205 @@ void TestCalPop::accessibleTextFollowsTheCurrentDay()
 {
     TfrmCalPop *popup = open(QStringLiteral("05/31/2000"));
     QVERIFY(popup);
-    QCOMPARE(popup->accessibleName(), QStringLiteral("May 2000"));
-    QCOMPARE(popup->accessibleDescription(), QStringLiteral("05/31/2000"));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(popup);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("May 2000"));
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("05/31/2000"));
     QTest::keyClick(popup, Qt::Key_Left);
-    QCOMPARE(popup->accessibleDescription(), QStringLiteral("05/30/2000"));
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("05/30/2000"));
     QTest::keyClick(popup, Qt::Key_Down);
-    QCOMPARE(popup->accessibleName(), QStringLiteral("June 2000"));
-    QCOMPARE(popup->accessibleDescription(), QStringLiteral("06/06/2000"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("June 2000"));
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("06/06/2000"));
     QTest::mouseClick(popup, Qt::LeftButton, {}, popup->grid().nextYearRect().center());
-    QCOMPARE(popup->accessibleName(), QStringLiteral("June 2001"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("June 2001"));
+}
+
+namespace {
+
+// The first interface under root, depth first, that the predicate accepts.
+QAccessibleInterface *findInTree(QAccessibleInterface *root,
+                                 const std::function<bool(QAccessibleInterface *)> &accept)
+{
+    if (!root)
+        return nullptr;
+    if (accept(root))
+        return root;
+    for (int i = 0; i < root->childCount(); ++i)
+        if (QAccessibleInterface *found = findInTree(root->child(i), accept))
+            return found;
+    return nullptr;
+}
+
+struct Part
+{
+    QAccessible::Role role;
+    const char *name;
+};
+
+} // namespace
+
+void TestCalPop::screenReaderFindsTheGridAndTheCurrentDay()
+{
+    TfrmCalPop *popup = open(QStringLiteral("05/10/2000"));
+    QVERIFY(popup);
+    QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
+    // Among the application's windows, beside the window of the field.
+    QAccessibleInterface *dialog = nullptr;
+    for (int i = 0; i < application->childCount(); ++i)
+        if (application->child(i)->object() == popup)
+            dialog = application->child(i);
+    QVERIFY(dialog);
+    QCOMPARE(application->indexOfChild(dialog) >= 0, true);
+    QCOMPARE(dialog->parent(), application);
+    QCOMPARE(dialog->role(), QAccessible::Dialog);
+    QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("May 2000"));
+    const Part parts[]
+        = {{QAccessible::PushButton, "Previous year"}, {QAccessible::PushButton, "Previous month"},
+           {QAccessible::StaticText, "May 2000"},      {QAccessible::PushButton, "Next month"},
+           {QAccessible::PushButton, "Next year"},     {QAccessible::Table, "May 2000"},
+           {QAccessible::PushButton, "Close"}};
+    QCOMPARE(dialog->childCount(), int(std::size(parts)));
+    for (int i = 0; i < dialog->childCount(); ++i) {
+        QAccessibleInterface *part = dialog->child(i);
+        QCOMPARE(part->role(), parts[i].role);
+        QCOMPARE(part->text(QAccessible::Name), QString::fromLatin1(parts[i].name));
+        QCOMPARE(part->parent(), dialog);
+        QCOMPARE(dialog->indexOfChild(part), i);
+        QVERIFY(!part->state().invisible);
+        // Where the popup draws it.
+        QCOMPARE(dialog->childAt(part->rect().center().x(), part->rect().center().y()), part);
+    }
+    // Walking the whole tree from the application finds the current day, selected.
+    QAccessibleInterface *current = findInTree(application, [](QAccessibleInterface *i) {
+        return i->role() == QAccessible::Cell && i->state().selected;
+    });
+    QVERIFY(current);
+    QCOMPARE(current->text(QAccessible::Name), QStringLiteral("May 10, 2000"));
+    QVERIFY(current->state().focused);
+    QCOMPARE(current->parent()->role(), QAccessible::Table);
+    QCOMPARE(dialog->focusChild(), current);
+    QCOMPARE(current->rect(),
+             QRect(popup->mapToGlobal(popup->grid().CellRect(10).topLeft()),
+                   popup->grid().CellRect(10).size()));
+    // Closed, the popup is no window of the application any more.
+    QTest::keyClick(popup, Qt::Key_Escape);
+    for (int i = 0; i < application->childCount(); ++i)
+        QVERIFY(application->child(i)->object() != popup);
+}
+
+void TestCalPop::accessibleTableNamesEveryDayByItsDate()
+{
+    m_w->field->setStartOfWeek(7);
+    TfrmCalPop *popup = open(QStringLiteral("02/29/2000"));
+    QVERIFY(popup);
+    QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(popup);
+    QAccessibleTableInterface *table = dialog->child(5)->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 6);
+    QCOMPARE(table->columnCount(), 7);
+    QCOMPARE(table->columnDescription(0), QStringLiteral("Su"));
+    QCOMPARE(table->columnDescription(6), QStringLiteral("Sa"));
+    QCOMPARE(table->caption()->text(QAccessible::Name), QStringLiteral("February 2000"));
+    // 1 February 2000 was a Tuesday: in the third column of a week that starts on Sunday.
+    for (int row = 0; row < 6; ++row) {
+        for (int column = 0; column < 7; ++column) {
+            const int day = row * 7 + column - 1;
+            QAccessibleInterface *cell = table->cellAt(row, column);
+            QVERIFY(cell);
+            QCOMPARE(cell->role(), QAccessible::Cell);
+            QCOMPARE(cell->tableCellInterface()->rowIndex(), row);
+            QCOMPARE(cell->tableCellInterface()->columnIndex(), column);
+            QCOMPARE(cell->tableCellInterface()->table(), dialog->child(5));
+            if (day >= 1 && day <= 29) {
+                QCOMPARE(cell->text(QAccessible::Name),
+                         QStringLiteral("February %1, 2000").arg(day));
+                QVERIFY(!cell->state().invisible);
+                QCOMPARE(cell->state().selected, day == 29);
+            } else {
+                QVERIFY(cell->text(QAccessible::Name).isEmpty());
+                QVERIFY(cell->state().invisible);
+                QVERIFY(!cell->state().selected);
+            }
+        }
+    }
+    QCOMPARE(table->selectedCellCount(), 1);
+    QCOMPARE(table->selectedCells().at(0)->text(QAccessible::Name),
+             QStringLiteral("February 29, 2000"));
+    QCOMPARE(table->cellAt(6, 0), nullptr);
+}
+
+void TestCalPop::accessibleButtonsAndDaysPress_data()
+{
+    QTest::addColumn<int>("child");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("written");
+    // The text written when Enter follows the press, or at once for a day.
+    QTest::newRow("previous year") << 0 << "May 1999"
+                                   << "05/15/1999";
+    QTest::newRow("previous month") << 1 << "April 2000"
+                                    << "04/15/2000";
+    QTest::newRow("next month") << 3 << "June 2000"
+                                << "06/15/2000";
+    QTest::newRow("next year") << 4 << "May 2001"
+                               << "05/15/2001";
+    QTest::newRow("close") << 6 << ""
+                           << "05/15/2000";
+    QTest::newRow("a day") << -20 << ""
+                           << "05/20/2000";
+}
+
+void TestCalPop::accessibleButtonsAndDaysPress()
+{
+    QFETCH(int, child);
+    QFETCH(QString, title);
+    QFETCH(QString, written);
+    TfrmCalPop *popup = open(QStringLiteral("05/15/2000"));
+    QVERIFY(popup);
+    QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(popup);
+    // 20 May 2000 in row 3, column 5 of a week from Monday.
+    QAccessibleInterface *pressed
+        = child >= 0 ? dialog->child(child) : dialog->child(5)->tableInterface()->cellAt(2, 5);
+    QVERIFY(pressed->actionInterface());
+    QCOMPARE(pressed->actionInterface()->actionNames(),
+             QStringList {QAccessibleActionInterface::pressAction()});
+    pressed->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    if (title.isEmpty()) {
+        QVERIFY(!popup->isVisible());
+    } else {
+        QVERIFY(popup->isVisible());
+        QCOMPARE(dialog->text(QAccessible::Name), title);
+        QTest::keyClick(popup, Qt::Key_Return);
+    }
+    QCOMPARE(m_w->field->text(), written);
+}
+
+void TestCalPop::currentDayTakesTheAccessibleFocus()
+{
+    AccessibilityEvents spoken;
+    TfrmCalPop *popup = open(QStringLiteral("05/10/2000"));
+    QVERIFY(popup);
+    const auto focusNames = [&] {
+        QStringList names;
+        for (const AccessibilityEvent &e : spoken.of(QAccessible::Focus, popup))
+            names.append(e.name);
+        return names;
+    };
+    // The popup first, then its current day.
+    QTRY_COMPARE(focusNames().size(), 2);
+    QCOMPARE(focusNames(),
+             (QStringList {QStringLiteral("May 2000"), QStringLiteral("May 10, 2000")}));
+    QCOMPARE(spoken.of(QAccessible::Focus, popup).at(1).role, QAccessible::Cell);
+    spoken.events.clear();
+    QTest::keyClick(popup, Qt::Key_Right);
+    QCOMPARE(focusNames(), QStringList {QStringLiteral("May 11, 2000")});
+    QVERIFY(spoken.of(QAccessible::NameChanged).isEmpty());
+    spoken.events.clear();
+    QTest::keyClick(popup, Qt::Key_PageDown);
+    QCOMPARE(focusNames(), QStringList {QStringLiteral("June 11, 2000")});
+    QCOMPARE(spoken.of(QAccessible::NameChanged, popup).at(0).name, QStringLiteral("June 2000"));
+    spoken.events.clear();
+    // The pointer passing over a day moves no focus.
+    QTest::mouseMove(popup, popup->grid().CellRect(popup->grid().currentCell() + 2).center());
+    QVERIFY(focusNames().isEmpty());
 }
 
 QTEST_MAIN(TestCalPop)

@@ -3,6 +3,7 @@
 #include "widgets/CalPop.h"
 #include "widgets/DateEd97.h"
 #include "widgets/Pictures.h"
+#include "widgets/tests/accessibility_events.h"
 #include "widgets/tests/widget_test_support.h"
 
 #include <QApplication>
@@ -70,6 +71,9 @@ private slots:
     void selectionSurvivesTheFocusComingBack_data();
     void selectionSurvivesTheFocusComingBack();
     void popupHidesTheSelectionHighlight();
+    void enteringAnnouncesThePartOnly_data();
+    void enteringAnnouncesThePartOnly();
+    void comingBackAnnouncesNoSelection();
     void aPickRewritesATypedText();
     void twoBadFieldsDoNotFightForTheFocus();
     void writingDateRewritesTextAndSignals();
@@ -525,6 +529,60 @@ void TestDateEdit97::popupHidesTheSelectionHighlight()
     QVERIFY(showsHighlight());
     QCOMPARE(field->palette(), before);
     QVERIFY(!field->testAttribute(Qt::WA_SetPalette));
+}
+
+void TestDateEdit97::enteringAnnouncesThePartOnly_data()
+{
+    QTest::addColumn<Leave>("how");
+    QTest::addColumn<QString>("target");
+    // From the control between the two fields.
+    QTest::newRow("Tab") << Leave::Tab << "TIS";
+    QTest::newRow("Backtab") << Leave::Backtab << "CycleEdit";
+    QTest::newRow("program") << Leave::Program << "CycleEdit";
+}
+
+void TestDateEdit97::enteringAnnouncesThePartOnly()
+{
+    QFETCH(Leave, how);
+    QFETCH(QString, target);
+    auto *field = m_w->window->findChild<TDateEdit97 *>(target);
+    field->setText(QStringLiteral("05/01/2000"));
+    QVERIFY(m_w->showWithFocus());
+    m_w->other->setFocus(Qt::OtherFocusReason);
+    QVERIFY(m_w->other->hasFocus());
+    AccessibilityEvents spoken;
+    if (how == Leave::Program)
+        field->setFocus(Qt::OtherFocusReason);
+    else
+        QTest::keyClick(m_w->other, how == Leave::Tab ? Qt::Key_Tab : Qt::Key_Backtab);
+    QVERIFY(field->hasFocus());
+    // One selection, the month's, with the caret after it; nothing selected on the way.
+    const QList<AccessibilityEvent> selections
+        = spoken.of(QAccessible::TextSelectionChanged, field);
+    QCOMPARE(selections.size(), 1);
+    QCOMPARE(selections.at(0).selectionStart, 0);
+    QCOMPARE(selections.at(0).selectionEnd, 2);
+    QCOMPARE(selections.at(0).cursor, 2);
+    for (const AccessibilityEvent &caret : spoken.of(QAccessible::TextCaretMoved, field))
+        QCOMPARE(caret.cursor, 2);
+    const QList<AccessibilityEvent> focus = spoken.of(QAccessible::Focus, field);
+    QCOMPARE(focus.size(), 1);
+    QCOMPARE(focus.at(0).role, QAccessible::EditableText);
+    QCOMPARE(field->selectedText(), QStringLiteral("05"));
+}
+
+void TestDateEdit97::comingBackAnnouncesNoSelection()
+{
+    TDateEdit97 *field = m_w->field;
+    field->setText(QStringLiteral("05/01/2000"));
+    QVERIFY(m_w->showWithFocus());
+    QTest::keyClick(field, '/');
+    AccessibilityEvents spoken;
+    QTest::keyClick(field, Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(field->Popup(), Qt::Key_Escape);
+    QTRY_VERIFY(field->hasFocus());
+    QVERIFY(spoken.of(QAccessible::TextSelectionChanged, field).isEmpty());
+    QCOMPARE(field->selectedText(), QStringLiteral("01"));
 }
 
 void TestDateEdit97::aPickRewritesATypedText()
