@@ -15,7 +15,7 @@ class Browser {
             '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
             '--disable-background-networking', '--disable-component-update', '--disable-sync',
             `--user-data-dir=${profile}`, '--remote-debugging-pipe', `--lang=${lang}`,
-            '--hide-scrollbars=false', 'about:blank',
+            'about:blank',
         ];
         if (process.getuid?.() === 0)
             args.push('--no-sandbox');

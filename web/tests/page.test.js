@@ -474,13 +474,18 @@ describe('the page', () => {
 
     test('fits 360 CSS pixels without horizontal scrolling', async () => {
         await open('', { width: 360, height: 740 });
-        const widths = await page.eval('[document.documentElement.scrollWidth, document.documentElement.clientWidth, window.innerWidth]');
-        assert.ok(widths[0] <= widths[1], `scroll width ${widths[0]} over ${widths[1]}`);
-        assert.equal(widths[1], widths[2], 'a vertical scroll bar takes width or a horizontal one shows');
+        // The page is taller than the screen: a vertical scroll bar takes its width, and what
+        // is left must hold everything, with no horizontal bar taking height.
+        const view = await page.eval(`({ scrollWidth: document.documentElement.scrollWidth,
+            clientWidth: document.documentElement.clientWidth, clientHeight: document.documentElement.clientHeight,
+            innerHeight: window.innerHeight })`);
+        assert.ok(view.scrollWidth <= view.clientWidth, `scroll width ${view.scrollWidth} over ${view.clientWidth}`);
+        assert.equal(view.clientHeight, view.innerHeight, 'a horizontal scroll bar takes height');
         await page.screenshot(path.join(root, 'build-web', 'page-360.png'));
         // Every control lies inside the width.
         const outside = await page.eval(`[...document.querySelectorAll('input, button, label, legend, .value, .caption')]
-            .filter((e) => { const r = e.getBoundingClientRect(); return r.width > 0 && (r.left < 0 || r.right > 360); })
+            .filter((e) => { const r = e.getBoundingClientRect();
+                             return r.width > 0 && (r.left < 0 || r.right > document.documentElement.clientWidth); })
             .map((e) => e.id || e.textContent)`);
         assert.deepEqual(outside, []);
     });
