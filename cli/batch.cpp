@@ -3,6 +3,7 @@
 #include "points/errors.h"
 
 #include <exception>
+#include <vector>
 
 namespace tallix {
 
@@ -10,11 +11,81 @@ namespace {
 
 constexpr std::size_t kFields = 9;
 constexpr std::size_t kTextFields = 8;
+// The size of one read: large enough that the calls cost nothing beside the computing.
+constexpr std::size_t kReadPiece = std::size_t {64} << 10;
 
 std::string errorLine(std::string_view message)
 {
     return "error\t" + escapeBatchText(message);
 }
+
+// Cuts the input into lines and answers each, holding at most the limit of one line.
+class LineSplitter
+{
+public:
+    explicit LineSplitter(std::size_t limit)
+        : m_limit(limit)
+    {
+    }
+
+    void feed(std::string_view piece, std::string &out)
+    {
+        for (;;) {
+            const std::size_t newline = piece.find('\n');
+            if (newline == std::string_view::npos) {
+                hold(piece, out);
+                return;
+            }
+            const std::string_view end = piece.substr(0, newline);
+            if (m_line.empty() && !m_skipping && end.size() <= m_limit) {
+                answer(end, out); // the whole line lies in this piece: no copy
+            } else {
+                hold(end, out);
+                if (!m_skipping)
+                    answer(m_line, out);
+            }
+            m_line.clear();
+            m_skipping = false;
+            piece.remove_prefix(newline + 1);
+        }
+    }
+
+    // The end of the input.
+    void finish(std::string &out)
+    {
+        if (!m_line.empty())
+            answer(m_line, out);
+        m_line.clear();
+    }
+
+private:
+    // Adds to the current line; past the limit, reports the line once and drops what it held.
+    void hold(std::string_view part, std::string &out)
+    {
+        if (m_skipping)
+            return;
+        if (part.size() > m_limit - m_line.size()) {
+            out += errorLine("the line is longer than " + std::to_string(m_limit) + " bytes");
+            out += '\n';
+            m_skipping = true;
+            std::string().swap(m_line); // and its memory
+            return;
+        }
+        m_line += part;
+    }
+
+    static void answer(std::string_view line, std::string &out)
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        out += processBatchLine(line);
+        out += '\n';
+    }
+
+    std::size_t m_limit;
+    std::string m_line;
+    bool m_skipping = false; // the rest of a line longer than the limit
+};
 
 } // namespace
 
@@ -137,6 +208,27 @@ std::string processBatchLine(std::string_view line)
     } catch (const std::exception &error) {
         // Any other failure is reported alike, so that one bad case never ends the run.
         return errorLine(error.what());
+    }
+}
+
+BatchEnd runBatch(const BatchRead &read, const BatchWrite &write, std::size_t lineLimit)
+{
+    LineSplitter lines(lineLimit);
+    std::vector<char> piece(kReadPiece);
+    std::string out;
+    for (;;) {
+        const std::optional<std::size_t> count = read(piece);
+        if (!count)
+            return BatchEnd::ReadFailed; // everything answered so far is written already
+        if (*count == 0)
+            lines.finish(out);
+        else
+            lines.feed(std::string_view(piece.data(), *count), out);
+        if (!out.empty() && !write(out))
+            return BatchEnd::WriteFailed;
+        if (*count == 0)
+            return BatchEnd::AllRead;
+        out.clear();
     }
 }
 

@@ -11,11 +11,18 @@
 //     ->  0.00  0.00  22.67  20.50  43.17  -43.17  -21.58
 //
 // Dates are read under the process-wide date settings, which the caller sets.
+//
+// runBatch reads the input in pieces and holds at most kBatchLineLimit bytes of one line, so
+// memory stays bounded whatever the input: a longer line gets the error line
+// "error<TAB>the line is longer than 16777216 bytes" and the rest of it is skipped unread.
 
 #include "points/points.h"
 
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,5 +40,24 @@ std::optional<std::string> unescapeBatchText(std::string_view text);
 
 // Ten digits 0 to 5, row A first; empty for anything else.
 std::optional<std::array<EprRating, 10>> parseRatings(std::string_view digits);
+
+// The most bytes of one input line, before its newline (16 MiB, far above any real case).
+inline constexpr std::size_t kBatchLineLimit = std::size_t {16} << 20;
+
+// Fills the buffer with the next bytes of the input and returns their count, 0 at the end of
+// the input; nothing when the input cannot be read.
+using BatchRead = std::function<std::optional<std::size_t>(std::span<char>)>;
+// Writes all of the text; false when it cannot be written.
+using BatchWrite = std::function<bool(std::string_view)>;
+
+enum class BatchEnd { AllRead, ReadFailed, WriteFailed };
+
+// Answers every line of the input with one output line, as processBatchLine does; a line may
+// end in CR LF, and a last line without a newline is answered too. The results of each piece
+// read are written before the next read, so they come as the lines arrive and a failed write
+// ends the run at once. When a read fails, the lines answered until then are written first;
+// an unfinished last line is then dropped.
+BatchEnd runBatch(const BatchRead &read, const BatchWrite &write,
+                  std::size_t lineLimit = kBatchLineLimit);
 
 } // namespace tallix

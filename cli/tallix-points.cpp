@@ -1,16 +1,24 @@
 // tallix-points: the points engine on the command line, one case from options or many cases
 // from standard input (--batch). Exit 0 on success, 1 when the case fails (single mode) or
-// the output cannot be written, 2 for a wrong command line.
+// the input cannot be read or the output written, 2 for a wrong command line.
+//
+// Standard input and output go through plain read and write, which every target has (also
+// WebAssembly under Node), so that each failure is seen where it happens and named by errno.
 
 #include "cli/batch.h"
+#include "cli/version.h"
 #include "points/dates.h"
 #include "points/errors.h"
 #include "points/points.h"
 
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <exception>
-#include <iostream>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,30 +35,39 @@ Computes the promotion points of one case, as the Compute button of the Tallix C
 window does, and prints the seven figures one a line with the window's captions.
 
 Options (each text as the window's field would hold it; the defaults are the window's):
-  --cycle T        end of the promotion cycle, a date     (default "05/01/2000")
-  --service T      date of service                        (default "02/01/1989")
-  --rank T         date of rank                           (default "12/01/1996")
-  --grade T        current pay grade, the number after E- (default "5")
+  --cycle T        end of the promotion cycle, a date     (default 05/01/2000)
+  --service T      date of service                        (default 02/01/1989)
+  --rank T         date of rank                           (default 12/01/1996)
+  --grade T        current pay grade, the number after E- (default 5)
   --msm T          number of 5-point medals               (default empty)
   --cm T           number of 3-point medals               (default empty)
   --am T           number of 1-point medals               (default empty)
   --cutoff T       estimated cutoff score                 (default empty)
   --ratings D      ten digits 0 to 5, the ratings of the reports A (most recent)
                    to J; 0 is not rated                   (default 0000000000)
-  --delimiter C    the date separator, one character      (default "/")
+  --delimiter C    the date separator (one byte, no blank) (default /)
   --batch          read many cases from standard input, see below
   --help           show this text
-Options may also be written --name=value. Dates are month/day/year ("mm/dd/yyyy").
+  --version        show the version
+Options with a value may also be written --name=value. Dates are month/day/year
+("mm/dd/yyyy") with the date separator between the numbers; the default dates are
+written with it too (--delimiter . gives 05.01.2000). A character of more than one byte,
+such as a UTF-8 middle dot, cannot be the separator, nor can a blank, since blanks
+around the numbers of a date are skipped.
 
 Batch mode reads one case a line: nine tab-separated fields, the cycle, service, rank,
 grade, msm, cm, am and cutoff texts and the ten rating digits. In the texts \\, \t and \n
 stand for a backslash, a tab and a newline. For each case it writes one line: the seven
 texts EPR, Dec, TIS, TIG, total, points needed and needed per test, tab-separated, or
 "error", a tab and the message (escaped the same way). A malformed line gets an error
-line too, and the run goes on.
+line too, and the run goes on. A line may hold at most 16 MiB (16777216 bytes) before
+its newline; a longer one gets the error line "the line is longer than 16777216 bytes"
+and the rest of it is skipped.
 
 Exit status: 0 on success; 1 when the case cannot be computed (the message goes to standard
-error) or the output cannot be written; 2 for a wrong command line.
+error), the input cannot be read or the output cannot be written (a message on standard
+error names the cause; the lines answered until then stay written); 2 for a wrong command
+line.
 )";
 
 struct CommandLine
@@ -59,6 +76,7 @@ struct CommandLine
     char delimiter = '/';
     bool batch = false;
     bool help = false;
+    bool version = false;
     bool caseOption = false; // any option of single mode
 };
 
@@ -75,12 +93,54 @@ private:
     std::string m_message;
 };
 
+// Writes all of the text to the file descriptor; false, with errno set, when it cannot.
+bool writeAll(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// "tallix-points: WHAT: CAUSE" on standard error, the cause from errno; exit status 1.
+int fail(std::string_view what, int error)
+{
+    std::string message = "tallix-points: ";
+    message += what;
+    message += ": ";
+    message += error != 0 ? std::strerror(error) : "unknown error";
+    message += '\n';
+    writeAll(STDERR_FILENO, message);
+    return kExitFailure;
+}
+
+int writeOutput(std::string_view text, std::string_view what)
+{
+    errno = 0;
+    return writeAll(STDOUT_FILENO, text) ? 0 : fail("cannot write " + std::string(what), errno);
+}
+
+// The separator must be one byte, the engine's unit, and not the blank that the date reader
+// skips around the numbers (then no date could be read).
+char dateDelimiter(std::string_view text)
+{
+    if (text.size() != 1)
+        throw UsageError("--delimiter needs one character of one byte; '" + std::string(text)
+                         + "' has " + std::to_string(text.size()) + " bytes");
+    if (text[0] == ' ')
+        throw UsageError("--delimiter cannot be a blank: blanks around the numbers of a date "
+                         "are skipped, so no date could be read");
+    return text[0];
+}
+
 CommandLine parseCommandLine(int argc, char **argv)
 {
     CommandLine line;
-    line.input.CycleText = "05/01/2000";
-    line.input.ServiceText = "02/01/1989";
-    line.input.RankText = "12/01/1996";
     line.input.GradeText = "5";
 
     struct TextOption
@@ -98,17 +158,21 @@ CommandLine parseCommandLine(int argc, char **argv)
         {"--am", &tallix::PointsInput::AmText},
         {"--cutoff", &tallix::PointsInput::CutoffText},
     };
+    struct FlagOption
+    {
+        std::string_view name;
+        bool CommandLine::*flag;
+    };
+    static constexpr FlagOption kFlagOptions[] = {
+        {"--batch", &CommandLine::batch},
+        {"--help", &CommandLine::help},
+        {"-h", &CommandLine::help},
+        {"--version", &CommandLine::version},
+    };
 
+    std::array<bool, 3> dateGiven {};
     for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            line.help = true;
-            continue;
-        }
-        if (arg == "--batch") {
-            line.batch = true;
-            continue;
-        }
+        const std::string_view arg = argv[i];
         std::string_view name = arg;
         std::optional<std::string_view> value;
         if (const std::size_t equals = arg.find('=');
@@ -125,11 +189,20 @@ CommandLine parseCommandLine(int argc, char **argv)
         };
 
         bool known = false;
-        for (const TextOption &option : kTextOptions) {
+        for (const FlagOption &option : kFlagOptions) {
             if (name == option.name) {
-                line.input.*option.field = std::string(takeValue());
-                line.caseOption = known = true;
+                if (value)
+                    throw UsageError("option " + std::string(name) + " takes no value");
+                line.*option.flag = known = true;
                 break;
+            }
+        }
+        for (std::size_t t = 0; !known && t < std::size(kTextOptions); ++t) {
+            if (name == kTextOptions[t].name) {
+                line.input.*kTextOptions[t].field = std::string(takeValue());
+                if (t < dateGiven.size())
+                    dateGiven[t] = true;
+                line.caseOption = known = true;
             }
         }
         if (known)
@@ -143,10 +216,7 @@ CommandLine parseCommandLine(int argc, char **argv)
             line.input.Ratings = *ratings;
             line.caseOption = true;
         } else if (name == "--delimiter") {
-            const std::string_view delimiter = takeValue();
-            if (delimiter.size() != 1)
-                throw UsageError("--delimiter needs exactly one character");
-            line.delimiter = delimiter[0];
+            line.delimiter = dateDelimiter(takeValue());
         } else if (arg.starts_with("-")) {
             throw UsageError("unknown option " + std::string(name));
         } else {
@@ -155,6 +225,18 @@ CommandLine parseCommandLine(int argc, char **argv)
     }
     if (line.batch && line.caseOption)
         throw UsageError("--batch takes its cases from standard input, not from options");
+
+    // The window's designed dates, written as the window writes them: with the separator.
+    const tallix::ScopedDateSettings settings({"mm/dd/yyyy", line.delimiter});
+    static constexpr std::array<std::array<std::uint16_t, 3>, 3> kDesignedDates
+        = {{{2000, 5, 1}, {1989, 2, 1}, {1996, 12, 1}}};
+    for (std::size_t t = 0; t < dateGiven.size(); ++t) {
+        if (!dateGiven[t]) {
+            const auto [year, month, day] = kDesignedDates[t];
+            line.input.*kTextOptions[t].field
+                = tallix::FormatDateText(tallix::MakeDate(year, month, day));
+        }
+    }
     return line;
 }
 
@@ -167,58 +249,77 @@ int runSingle(const tallix::PointsInput &input)
         std::cerr << error.message() << '\n';
         return kExitFailure;
     } catch (const std::exception &error) {
-        std::cerr << error.what() << '\n';
+        writeAll(STDERR_FILENO, std::string(error.what()) + '\n');
         return kExitFailure;
     }
-    std::cout << "EPR: " << r.EprText << '\n'
-              << "Dec: " << r.DecText << '\n'
-              << "TIS: " << r.TisText << '\n'
-              << "TIG: " << r.TigText << '\n'
-              << "Your Total: " << r.TotalText << '\n'
-              << "Points Needed: " << r.PointsNeededText << '\n'
-              << "Needed/Test: " << r.NeededPerTestText << '\n';
-    std::cout.flush();
-    return std::cout ? 0 : kExitFailure;
+    const std::pair<std::string_view, const std::string *> lines[] = {
+        {"EPR: ", &r.EprText},
+        {"Dec: ", &r.DecText},
+        {"TIS: ", &r.TisText},
+        {"TIG: ", &r.TigText},
+        {"Your Total: ", &r.TotalText},
+        {"Points Needed: ", &r.PointsNeededText},
+        {"Needed/Test: ", &r.NeededPerTestText},
+    };
+    std::string out;
+    for (const auto &[caption, text] : lines) {
+        out += caption;
+        out += *text;
+        out += '\n';
+    }
+    return writeOutput(out, "the results");
 }
 
 int runBatch()
 {
-    std::string line;
-    std::string out;
-    while (std::getline(std::cin, line)) {
-        // Lines may end in CR LF.
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        out += tallix::processBatchLine(line);
-        out += '\n';
-        if (out.size() >= (1u << 16)) {
-            std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
-            out.clear();
+    int readError = 0;
+    int writeError = 0;
+    const auto readInput = [&](std::span<char> buffer) -> std::optional<std::size_t> {
+        for (;;) {
+            const ssize_t count = ::read(STDIN_FILENO, buffer.data(), buffer.size());
+            if (count >= 0)
+                return static_cast<std::size_t>(count);
+            if (errno != EINTR) {
+                readError = errno;
+                return std::nullopt;
+            }
         }
+    };
+    const auto writeOutput = [&](std::string_view text) {
+        errno = 0;
+        if (writeAll(STDOUT_FILENO, text))
+            return true;
+        writeError = errno;
+        return false;
+    };
+    switch (tallix::runBatch(readInput, writeOutput)) {
+    case tallix::BatchEnd::AllRead:
+        return 0;
+    case tallix::BatchEnd::ReadFailed:
+        return fail("cannot read the cases", readError);
+    case tallix::BatchEnd::WriteFailed:
+        break;
     }
-    std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
-    std::cout.flush();
-    return std::cout ? 0 : kExitFailure;
+    return fail("cannot write the results", writeError);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    std::ios::sync_with_stdio(false);
     CommandLine line;
     try {
         line = parseCommandLine(argc, argv);
     } catch (const UsageError &error) {
-        std::cerr << "tallix-points: " << error.message() << "\n"
-                  << "Try 'tallix-points --help' for more information.\n";
+        writeAll(STDERR_FILENO,
+                 "tallix-points: " + error.message()
+                     + "\nTry 'tallix-points --help' for more information.\n");
         return kExitUsage;
     }
-    if (line.help) {
-        std::cout << kHelp;
-        std::cout.flush();
-        return std::cout ? 0 : kExitFailure;
-    }
+    if (line.help)
+        return writeOutput(kHelp, "the help text");
+    if (line.version)
+        return writeOutput("tallix-points " TALLIX_VERSION "\n", "the version");
     // As the main window does: month, day, year whatever the regional settings say.
     tallix::dateSettings().DatePattern = "mm/dd/yyyy";
     tallix::dateSettings().DateDelimiter = line.delimiter;

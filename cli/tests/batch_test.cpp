@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace tallix {
 namespace {
@@ -117,6 +120,144 @@ TEST(BatchRatings, tenDigitsFromZeroToFive)
          {"", "543210000", "54321000055", "543210000a", "5432100006", " 543210000"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(parseRatings(bad));
+    }
+}
+
+// Batch runs over scripted input: the input in pieces of a given size, then its end or a failed
+// read; every write recorded, or refused from a given call on.
+class ScriptedRun
+{
+public:
+    ScriptedRun(std::string input, std::size_t pieceSize)
+        : m_input(std::move(input))
+        , m_pieceSize(pieceSize)
+    {
+    }
+
+    bool failReadAtEnd = false;
+    std::size_t refuseWritesFrom = SIZE_MAX; // the first call to refuse, counted from 0
+
+    BatchEnd run(std::size_t lineLimit = kBatchLineLimit)
+    {
+        const BatchRead read = [this](std::span<char> buffer) -> std::optional<std::size_t> {
+            ++reads;
+            if (m_pos == m_input.size() && failReadAtEnd)
+                return std::nullopt;
+            const std::size_t count
+                = std::min({buffer.size(), m_pieceSize, m_input.size() - m_pos});
+            std::memcpy(buffer.data(), m_input.data() + m_pos, count);
+            m_pos += count;
+            return count;
+        };
+        const BatchWrite write = [this](std::string_view text) {
+            if (writes.size() >= refuseWritesFrom)
+                return false;
+            writes.emplace_back(text);
+            return true;
+        };
+        return runBatch(read, write, lineLimit);
+    }
+
+    std::string output() const
+    {
+        std::string all;
+        for (const std::string &text : writes)
+            all += text;
+        return all;
+    }
+
+    std::size_t reads = 0;
+    std::vector<std::string> writes;
+
+private:
+    std::string m_input;
+    std::size_t m_pieceSize;
+    std::size_t m_pos = 0;
+};
+
+const std::string kDefaultsResult = "0.00\t0.00\t22.67\t20.50\t43.17\t-43.17\t-21.58";
+const std::string kTooLong = "error\tthe line is longer than 50 bytes";
+
+struct StreamRow
+{
+    const char *label;
+    std::string input;
+    std::string expected;
+};
+
+// With a limit of 50 bytes: the defaults' line has 49.
+const StreamRow kStreamRows[] = {
+    {"no input", "", ""},
+    {"one empty line", "\n", "error\texpected 9 tab-separated fields, found 1\n"},
+    {"lines ended by LF", kDefaults + "\nnot a case\n" + kDefaults + "\n",
+     kDefaultsResult + "\nerror\texpected 9 tab-separated fields, found 1\n" + kDefaultsResult
+         + "\n"},
+    {"lines ended by CR LF", kDefaults + "\r\n\r\n",
+     kDefaultsResult + "\nerror\texpected 9 tab-separated fields, found 1\n"},
+    {"a last line without its newline", kDefaults + "\n" + kDefaults,
+     kDefaultsResult + "\n" + kDefaultsResult + "\n"},
+    {"a line at the limit", kDefaults + "\t\n", "error\tmore than 9 tab-separated fields\n"},
+    {"a line one byte over the limit, then a case", kDefaults + "\t\t\n" + kDefaults + "\n",
+     kTooLong + "\n" + kDefaultsResult + "\n"},
+    {"a CR counts towards the limit", kDefaults + "\t\r\n", kTooLong + "\n"},
+    {"a long line, a short one, a long one without its newline",
+     std::string(1000, 'x') + "\n" + kDefaults + "\n" + std::string(1000, 'y'),
+     kTooLong + "\n" + kDefaultsResult + "\n" + kTooLong + "\n"},
+    {"a long line of tabs, then an empty line", std::string(51, '\t') + "\n\n",
+     kTooLong + "\nerror\texpected 9 tab-separated fields, found 1\n"},
+};
+
+TEST_F(BatchLines, streamsInAnyPiecesGiveOneLineALine)
+{
+    ASSERT_EQ(kDefaults.size(), 49u);
+    for (const StreamRow &row : kStreamRows) {
+        for (const std::size_t pieceSize : {std::size_t {1}, std::size_t {7}, SIZE_MAX}) {
+            SCOPED_TRACE(std::string(row.label) + ", pieces of " + std::to_string(pieceSize));
+            ScriptedRun run(row.input, pieceSize);
+            EXPECT_EQ(run.run(50), BatchEnd::AllRead);
+            EXPECT_EQ(run.output(), row.expected);
+        }
+    }
+}
+
+TEST_F(BatchLines, theLimitIsSixteenMebibytes)
+{
+    ScriptedRun atLimit(std::string(16777216, '1') + "\n", SIZE_MAX);
+    EXPECT_EQ(atLimit.run(), BatchEnd::AllRead);
+    EXPECT_EQ(atLimit.output(), "error\texpected 9 tab-separated fields, found 1\n");
+    ScriptedRun over(std::string(16777217, '1') + "\n", SIZE_MAX);
+    EXPECT_EQ(over.run(), BatchEnd::AllRead);
+    EXPECT_EQ(over.output(), "error\tthe line is longer than 16777216 bytes\n");
+}
+
+TEST_F(BatchLines, resultsAreWrittenBeforeTheNextRead)
+{
+    ScriptedRun run(kDefaults + "\n" + kDefaults + "\n", kDefaults.size() + 1);
+    EXPECT_EQ(run.run(), BatchEnd::AllRead);
+    EXPECT_EQ(run.writes,
+              (std::vector<std::string> {kDefaultsResult + "\n", kDefaultsResult + "\n"}));
+}
+
+TEST_F(BatchLines, aFailedReadKeepsTheAnsweredLinesAndDropsAnUnfinishedOne)
+{
+    ScriptedRun run(kDefaults + "\nnot a case\n" + kDefaults, 5);
+    run.failReadAtEnd = true;
+    EXPECT_EQ(run.run(), BatchEnd::ReadFailed);
+    EXPECT_EQ(run.output(),
+              kDefaultsResult + "\nerror\texpected 9 tab-separated fields, found 1\n");
+}
+
+TEST_F(BatchLines, aFailedWriteEndsTheRunAtOnce)
+{
+    std::string cases;
+    for (int i = 0; i < 100000; ++i)
+        cases += kDefaults + "\n";
+    for (const std::size_t refused : {std::size_t {0}, std::size_t {2}}) {
+        SCOPED_TRACE("writes refused from call " + std::to_string(refused));
+        ScriptedRun run(cases, 1000);
+        run.refuseWritesFrom = refused;
+        EXPECT_EQ(run.run(), BatchEnd::WriteFailed);
+        EXPECT_EQ(run.reads, refused + 1);
     }
 }
 

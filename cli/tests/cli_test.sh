@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Runs the real tallix-points on one named case and compares its output and exit status.
-#   cli_test.sh PROGRAM CASE
+#   cli_test.sh PROGRAM CASE [VERSION]
 set -u
 program=$1
 case_name=$2
+version=${3:-}
 # A cross-built program runs under the emulator command in TALLIX_TEST_EMULATOR, if any.
 read -r -a emulator <<<"${TALLIX_TEST_EMULATOR:-}"
 tab=$'\t'
 failures=0
 err_file=$(mktemp)
-trap 'rm -f "$err_file"' EXIT
+work_dir=$(mktemp -d)
+trap 'rm -rf "$err_file" "$work_dir"' EXIT
 
 # check STATUS EXPECTED-STDOUT STDERR-PATTERN ARGS...: runs the program with ARGS, standard
 # input from $input, and compares.
@@ -34,6 +36,22 @@ check() {
     fi
 }
 
+# expect_failure STATUS STDERR-PATTERN: compares the status and standard error of a run that
+# the caller made, its standard error in $err_file.
+expect_failure() {
+    local status=$1 want_err=$2 err
+    err=$(cat "$err_file")
+    if [ "$rc" != "$status" ]; then
+        echo "exit status $rc, expected $status"
+        failures=$((failures + 1))
+    fi
+    if ! [[ "$err" =~ $want_err ]]; then
+        printf 'standard error:\n%s\nexpected to match: %s\n' "$err" "$want_err"
+        failures=$((failures + 1))
+    fi
+}
+
+defaults_line="05/01/2000${tab}02/01/1989${tab}12/01/1996${tab}5${tab}${tab}${tab}${tab}${tab}0000000000"
 defaults_out="EPR: 0.00
 Dec: 0.00
 TIS: 22.67
@@ -59,6 +77,10 @@ Needed/Test: 58.63" '^$' --cycle 03/31/2001 --service=06/20/1985 --rank 09/15/19
 single-delimiter)
     check 0 "$defaults_out" '^$' --delimiter . --cycle 05.01.2000 --service 02.01.1989 \
         --rank 12.01.1996
+    # The default dates are written with the separator given.
+    check 0 "$defaults_out" '^$' --delimiter .
+    check 0 "$defaults_out" '^$' --delimiter - --service 02-01-1989
+    check 1 "" "^'05.01.2000' is not a valid date$" --delimiter - --cycle 05.01.2000
     ;;
 single-error)
     check 1 "" "^'13/01/2000' is not a valid date$" --cycle 13/01/2000
@@ -67,7 +89,15 @@ wrong-option)
     check 2 "" "unknown option --bogus" --bogus
     check 2 "" "needs a value" --grade
     check 2 "" "ten digits" --ratings 123
-    check 2 "" "exactly one character" --delimiter ab
+    check 2 "" "^tallix-points: --delimiter needs one character of one byte; 'ab' has 2 bytes" \
+        --delimiter ab
+    check 2 "" "'·' has 2 bytes" --delimiter ·
+    check 2 "" "has 0 bytes" --delimiter ''
+    check 2 "" "^tallix-points: --delimiter cannot be a blank: blanks around the numbers" \
+        --delimiter ' '
+    check 2 "" "^tallix-points: option --batch takes no value" --batch=1
+    check 2 "" "^tallix-points: option --help takes no value" --help=x
+    check 2 "" "^tallix-points: option --version takes no value" --version=
     check 2 "" "not from options" --batch --grade 5
     check 2 "" "unexpected argument" stray
     ;;
@@ -76,7 +106,7 @@ help)
     rc=$?
     [ $rc = 0 ] || { echo "exit status $rc"; failures=$((failures + 1)); }
     for word in --cycle --service --rank --grade --msm --cm --am --cutoff --ratings \
-        --delimiter --batch "Exit status"; do
+        --delimiter --batch --version "16 MiB" "Exit status"; do
         [[ "$out" == *"$word"* ]] || { echo "help lacks $word"; failures=$((failures + 1)); }
     done
     ;;
@@ -91,6 +121,68 @@ error${tab}expected 9 tab-separated fields, found 1
 error${tab}'a\\tb' is not a valid date
 27.00${tab}0.00${tab}31.50${tab}15.50${tab}74.00${tab}176.01${tab}88.01
 error${tab}the ratings must be ten digits from 0 to 5" '^$' --batch
+    ;;
+version)
+    check 0 "tallix-points $version" '^$' --version
+    ;;
+write-failure)
+    # Output that cannot be written ends the run with the cause named, also when the input
+    # never ends.
+    for args in "" --help --version --batch; do
+        yes "$defaults_line" | timeout 60 "${emulator[@]}" "$program" $args >/dev/full \
+            2>"$err_file"
+        rc=${PIPESTATUS[1]}
+        expect_failure 1 "^tallix-points: cannot write the [a-z ]+: No space left on device$"
+    done
+    # A closed pipe with SIGPIPE ignored.
+    rc=$(
+        trap '' PIPE
+        yes "$defaults_line" 2>/dev/null |
+            timeout 60 "${emulator[@]}" "$program" --batch 2>"$err_file" | head -n 1 >/dev/null
+        echo "${PIPESTATUS[1]}"
+    )
+    expect_failure 1 "^tallix-points: cannot write the results: Broken pipe$"
+    ;;
+read-failure)
+    "${emulator[@]}" "$program" --batch <&- >"$work_dir/out" 2>"$err_file"
+    rc=$?
+    expect_failure 1 "^tallix-points: cannot read the cases: Bad file descriptor$"
+    "${emulator[@]}" "$program" --batch </ >"$work_dir/out" 2>"$err_file"
+    rc=$?
+    expect_failure 1 "^tallix-points: cannot read the cases: Is a directory$"
+    ;;
+long-line)
+    # A line of 1 GB before its newline, then one case: two result lines, and the program's
+    # peak memory, read from /proc while it waits for more input, stays under 64 MiB.
+    if [ ${#emulator[@]} -gt 0 ] || ! [ -r /proc/self/status ]; then
+        echo "the peak memory is measured on the build machine only"
+        exit 77
+    fi
+    mkfifo "$work_dir/in" "$work_dir/out"
+    "$program" --batch <"$work_dir/in" >"$work_dir/out" 2>"$err_file" &
+    pid=$!
+    exec 3>"$work_dir/in" 4<"$work_dir/out"
+    { head -c 1000000000 /dev/zero | tr '\0' 1; printf '\n%s\n' "$defaults_line"; } >&3
+    read -r -t 60 first <&4
+    read -r -t 60 second <&4
+    peak_kib=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
+    exec 3>&-
+    wait "$pid"
+    rc=$?
+    expect_failure 0 '^$'
+    echo "peak memory ${peak_kib} KiB"
+    [ "$first" = "error${tab}the line is longer than 16777216 bytes" ] ||
+        { echo "first line: $first"; failures=$((failures + 1)); }
+    [ "$second" = "0.00${tab}0.00${tab}22.67${tab}20.50${tab}43.17${tab}-43.17${tab}-21.58" ] ||
+        { echo "second line: $second"; failures=$((failures + 1)); }
+    if ! [ "${peak_kib:-999999}" -lt $((64 * 1024)) ]; then
+        echo "peak memory ${peak_kib:-unknown} KiB, more than 64 MiB"
+        failures=$((failures + 1))
+    fi
+    if read -r -t 60 extra <&4; then
+        echo "a third line: $extra"
+        failures=$((failures + 1))
+    fi
     ;;
 batch-delimiter)
     input="05.01.2000${tab}02.01.1989${tab}12.01.1996${tab}5${tab}${tab}${tab}${tab}${tab}0000000000"
