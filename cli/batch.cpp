@@ -1,5 +1,6 @@
 #include "cli/batch.h"
 
+#include "points/design.h"
 #include "points/errors.h"
 
 #include <exception>
@@ -23,8 +24,9 @@ std::string errorLine(std::string_view message)
 class LineSplitter
 {
 public:
-    explicit LineSplitter(std::size_t limit)
-        : m_limit(limit)
+    LineSplitter(const DateSettings &settings, std::size_t limit)
+        : m_settings(settings)
+        , m_limit(limit)
     {
     }
 
@@ -74,14 +76,15 @@ private:
         m_line += part;
     }
 
-    static void answer(std::string_view line, std::string &out)
+    void answer(std::string_view line, std::string &out) const
     {
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        out += processBatchLine(line);
+        out += processBatchLine(line, m_settings);
         out += '\n';
     }
 
+    const DateSettings &m_settings;
     std::size_t m_limit;
     std::string m_line;
     bool m_skipping = false; // the rest of a line longer than the limit
@@ -153,7 +156,7 @@ std::optional<std::array<EprRating, 10>> parseRatings(std::string_view digits)
     return ratings;
 }
 
-std::string processBatchLine(std::string_view line)
+std::string processBatchLine(std::string_view line, const DateSettings &settings)
 {
     // Split at tabs; counting stops at ten fields, enough to say the count is wrong, so that a
     // line of a million tabs costs no more than one of ten.
@@ -193,14 +196,13 @@ std::string processBatchLine(std::string_view line)
     input.Ratings = *ratings;
 
     try {
-        const PointsResult r = ComputePoints(input);
+        const PointsResult r = ComputePoints(input, settings);
         std::string out;
         out.reserve(64);
-        for (const std::string *text : {&r.EprText, &r.DecText, &r.TisText, &r.TigText,
-                                        &r.TotalText, &r.PointsNeededText, &r.NeededPerTestText}) {
+        for (const std::string_view text : Texts(r)) {
             if (!out.empty())
                 out += '\t';
-            out += *text;
+            out += text;
         }
         return out;
     } catch (const Error &error) {
@@ -211,9 +213,10 @@ std::string processBatchLine(std::string_view line)
     }
 }
 
-BatchEnd runBatch(const BatchRead &read, const BatchWrite &write, std::size_t lineLimit)
+BatchEnd runBatch(const BatchRead &read, const BatchWrite &write, const DateSettings &settings,
+                  std::size_t lineLimit)
 {
-    LineSplitter lines(lineLimit);
+    LineSplitter lines(settings, lineLimit);
     std::vector<char> piece(kReadPiece);
     std::string out;
     for (;;) {

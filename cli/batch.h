@@ -10,12 +10,13 @@
 //   05/01/2000  02/01/1989  12/01/1996  5  (4 empty)  0000000000
 //     ->  0.00  0.00  22.67  20.50  43.17  -43.17  -21.58
 //
-// Dates are read under the process-wide date settings, which the caller sets.
+// Dates are read under the date settings that the caller passes.
 //
 // runBatch reads the input in pieces and holds at most kBatchLineLimit bytes of one line, so
 // memory stays bounded whatever the input: a longer line gets the error line
 // "error<TAB>the line is longer than 16777216 bytes" and the rest of it is skipped unread.
 
+#include "points/dates.h"
 #include "points/points.h"
 
 #include <array>
@@ -30,7 +31,7 @@ namespace tallix {
 
 // One input line, without its line end, to one output line, without its line end. Never
 // throws for any input (a malformed line gives an error line of its own).
-std::string processBatchLine(std::string_view line);
+std::string processBatchLine(std::string_view line, const DateSettings &settings);
 
 // "\\" for a backslash, "\t" for a tab, "\n" for a newline; everything else as it is.
 std::string escapeBatchText(std::string_view text);
@@ -57,7 +58,7 @@ enum class BatchEnd { AllRead, ReadFailed, WriteFailed };
 // read are written before the next read, so they come as the lines arrive and a failed write
 // ends the run at once. When a read fails, the lines answered until then are written first;
 // an unfinished last line is then dropped.
-BatchEnd runBatch(const BatchRead &read, const BatchWrite &write,
+BatchEnd runBatch(const BatchRead &read, const BatchWrite &write, const DateSettings &settings,
                   std::size_t lineLimit = kBatchLineLimit);
 
 } // namespace tallix

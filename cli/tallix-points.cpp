@@ -8,11 +8,13 @@
 #include "cli/batch.h"
 #include "cli/version.h"
 #include "points/dates.h"
+#include "points/design.h"
 #include "points/errors.h"
 #include "points/points.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -22,36 +24,41 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-constexpr std::string_view kHelp = R"(Usage: tallix-points [OPTION]...
+// The separator of single and batch mode when none is given.
+constexpr char kDefaultDelimiter = '/';
+
+// The help, its design facts filled in by helpText().
+constexpr std::string_view kHelpTemplate = R"(Usage: tallix-points [OPTION]...
        tallix-points --batch [--delimiter C]
 
 Computes the promotion points of one case, as the Compute button of the Tallix Computer
 window does, and prints the seven figures one a line with the window's captions.
 
 Options (each text as the window's field would hold it; the defaults are the window's):
-  --cycle T        end of the promotion cycle, a date     (default 05/01/2000)
-  --service T      date of service                        (default 02/01/1989)
-  --rank T         date of rank                           (default 12/01/1996)
-  --grade T        current pay grade, the number after E- (default 5)
-  --msm T          number of 5-point medals               (default empty)
-  --cm T           number of 3-point medals               (default empty)
-  --am T           number of 1-point medals               (default empty)
-  --cutoff T       estimated cutoff score                 (default empty)
+  --cycle T        end of the promotion cycle, a date     (default {cycle})
+  --service T      date of service                        (default {service})
+  --rank T         date of rank                           (default {rank})
+  --grade T        current pay grade, the number after E- (default {grade})
+  --msm T          number of 5-point medals               (default {msm})
+  --cm T           number of 3-point medals               (default {cm})
+  --am T           number of 1-point medals               (default {am})
+  --cutoff T       estimated cutoff score                 (default {cutoff})
   --ratings D      ten digits 0 to 5, the ratings of the reports A (most recent)
-                   to J; 0 is not rated                   (default 0000000000)
-  --delimiter C    the date separator (one byte, no blank) (default /)
+                   to J; 0 is not rated                   (default {ratings})
+  --delimiter C    the date separator (one byte, no blank) (default {delimiter})
   --batch          read many cases from standard input, see below
   --help           show this text
   --version        show the version
 Options with a value may also be written --name=value. Dates are month/day/year
-("mm/dd/yyyy") with the date separator between the numbers; the default dates are
-written with it too (--delimiter . gives 05.01.2000). A character of more than one byte,
+("{pattern}") with the date separator between the numbers; the default dates are
+written with it too (--delimiter . gives {dotted}). A character of more than one byte,
 such as a UTF-8 middle dot, cannot be the separator, nor can a blank, since blanks
 around the numbers of a date are skipped.
 
@@ -60,8 +67,8 @@ grade, msm, cm, am and cutoff texts and the ten rating digits. In the texts \\, 
 stand for a backslash, a tab and a newline. For each case it writes one line: the seven
 texts EPR, Dec, TIS, TIG, total, points needed and needed per test, tab-separated, or
 "error", a tab and the message (escaped the same way). A malformed line gets an error
-line too, and the run goes on. A line may hold at most 16 MiB (16777216 bytes) before
-its newline; a longer one gets the error line "the line is longer than 16777216 bytes"
+line too, and the run goes on. A line may hold at most {limit MiB} MiB ({limit} bytes) before
+its newline; a longer one gets the error line "the line is longer than {limit} bytes"
 and the rest of it is skipped.
 
 Exit status: 0 on success; 1 when the case cannot be computed (the message goes to standard
@@ -70,14 +77,63 @@ error names the cause; the lines answered until then stay written); 2 for a wron
 line.
 )";
 
+struct TextOption
+{
+    std::string_view name;
+    std::string tallix::PointsInput::*field;
+};
+constexpr TextOption kTextOptions[] = {
+    {"--cycle", &tallix::PointsInput::CycleText}, {"--service", &tallix::PointsInput::ServiceText},
+    {"--rank", &tallix::PointsInput::RankText},   {"--grade", &tallix::PointsInput::GradeText},
+    {"--msm", &tallix::PointsInput::MsmText},     {"--cm", &tallix::PointsInput::CmText},
+    {"--am", &tallix::PointsInput::AmText},       {"--cutoff", &tallix::PointsInput::CutoffText},
+};
+
+std::string ratingDigits(const std::array<tallix::EprRating, 10> &ratings)
+{
+    std::string digits;
+    for (const tallix::EprRating rating : ratings)
+        digits += static_cast<char>('0' + rating);
+    return digits;
+}
+
+std::string helpText()
+{
+    const tallix::PointsInput defaults
+        = tallix::defaultInput(tallix::designDateSettings(kDefaultDelimiter));
+    std::vector<std::pair<std::string, std::string>> fills;
+    for (const TextOption &option : kTextOptions) {
+        const std::string &text = defaults.*option.field;
+        fills.emplace_back("{" + std::string(option.name.substr(2)) + "}",
+                           text.empty() ? "empty" : text);
+    }
+    fills.emplace_back("{ratings}", ratingDigits(defaults.Ratings));
+    fills.emplace_back("{delimiter}", std::string(1, kDefaultDelimiter));
+    fills.emplace_back("{pattern}", tallix::kDesignDatePattern);
+    fills.emplace_back(
+        "{dotted}",
+        tallix::designedDateText(tallix::kDefaultCycleDate, tallix::designDateSettings('.')));
+    fills.emplace_back("{limit MiB}", std::to_string(tallix::kBatchLineLimit >> 20));
+    fills.emplace_back("{limit}", std::to_string(tallix::kBatchLineLimit));
+
+    std::string help(kHelpTemplate);
+    for (const auto &[placeholder, text] : fills) {
+        for (std::size_t at = help.find(placeholder); at != std::string::npos;
+             at = help.find(placeholder, at + text.size()))
+            help.replace(at, placeholder.size(), text);
+    }
+    return help;
+}
+
 struct CommandLine
 {
-    tallix::PointsInput input;
-    char delimiter = '/';
+    // The texts of kTextOptions and the ratings that the command line gives.
+    std::array<std::optional<std::string>, std::size(kTextOptions)> texts;
+    std::optional<std::array<tallix::EprRating, 10>> ratings;
+    char delimiter = kDefaultDelimiter;
     bool batch = false;
     bool help = false;
     bool version = false;
-    bool caseOption = false; // any option of single mode
 };
 
 class UsageError
@@ -141,23 +197,6 @@ char dateDelimiter(std::string_view text)
 CommandLine parseCommandLine(int argc, char **argv)
 {
     CommandLine line;
-    line.input.GradeText = "5";
-
-    struct TextOption
-    {
-        std::string_view name;
-        std::string tallix::PointsInput::*field;
-    };
-    static constexpr TextOption kTextOptions[] = {
-        {"--cycle", &tallix::PointsInput::CycleText},
-        {"--service", &tallix::PointsInput::ServiceText},
-        {"--rank", &tallix::PointsInput::RankText},
-        {"--grade", &tallix::PointsInput::GradeText},
-        {"--msm", &tallix::PointsInput::MsmText},
-        {"--cm", &tallix::PointsInput::CmText},
-        {"--am", &tallix::PointsInput::AmText},
-        {"--cutoff", &tallix::PointsInput::CutoffText},
-    };
     struct FlagOption
     {
         std::string_view name;
@@ -170,7 +209,6 @@ CommandLine parseCommandLine(int argc, char **argv)
         {"--version", &CommandLine::version},
     };
 
-    std::array<bool, 3> dateGiven {};
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         std::string_view name = arg;
@@ -199,22 +237,16 @@ CommandLine parseCommandLine(int argc, char **argv)
         }
         for (std::size_t t = 0; !known && t < std::size(kTextOptions); ++t) {
             if (name == kTextOptions[t].name) {
-                line.input.*kTextOptions[t].field = std::string(takeValue());
-                if (t < dateGiven.size())
-                    dateGiven[t] = true;
-                line.caseOption = known = true;
+                line.texts[t] = std::string(takeValue());
+                known = true;
             }
         }
         if (known)
             continue;
         if (name == "--ratings") {
-            const std::string_view digits = takeValue();
-            const std::optional<std::array<tallix::EprRating, 10>> ratings
-                = tallix::parseRatings(digits);
-            if (!ratings)
+            line.ratings = tallix::parseRatings(takeValue());
+            if (!line.ratings)
                 throw UsageError("--ratings needs ten digits from 0 to 5, row A first");
-            line.input.Ratings = *ratings;
-            line.caseOption = true;
         } else if (name == "--delimiter") {
             line.delimiter = dateDelimiter(takeValue());
         } else if (arg.starts_with("-")) {
@@ -223,54 +255,56 @@ CommandLine parseCommandLine(int argc, char **argv)
             throw UsageError("unexpected argument '" + std::string(arg) + "'");
         }
     }
-    if (line.batch && line.caseOption)
+    const bool caseOption = line.ratings
+        || std::any_of(line.texts.begin(), line.texts.end(),
+                       [](const std::optional<std::string> &text) { return text.has_value(); });
+    if (line.batch && caseOption)
         throw UsageError("--batch takes its cases from standard input, not from options");
-
-    // The window's designed dates, written as the window writes them: with the separator.
-    const tallix::ScopedDateSettings settings({"mm/dd/yyyy", line.delimiter});
-    static constexpr std::array<std::array<std::uint16_t, 3>, 3> kDesignedDates
-        = {{{2000, 5, 1}, {1989, 2, 1}, {1996, 12, 1}}};
-    for (std::size_t t = 0; t < dateGiven.size(); ++t) {
-        if (!dateGiven[t]) {
-            const auto [year, month, day] = kDesignedDates[t];
-            line.input.*kTextOptions[t].field
-                = tallix::FormatDateText(tallix::MakeDate(year, month, day));
-        }
-    }
     return line;
 }
 
-int runSingle(const tallix::PointsInput &input)
+// The window's defaults, its dates written as the window writes them (with the separator),
+// and over them what the command line gives.
+tallix::PointsInput caseInput(const CommandLine &line, const tallix::DateSettings &settings)
+{
+    tallix::PointsInput input = tallix::defaultInput(settings);
+    for (std::size_t t = 0; t < line.texts.size(); ++t) {
+        if (line.texts[t])
+            input.*kTextOptions[t].field = *line.texts[t];
+    }
+    if (line.ratings)
+        input.Ratings = *line.ratings;
+    return input;
+}
+
+int runSingle(const tallix::PointsInput &input, const tallix::DateSettings &settings)
 {
     tallix::PointsResult r;
     try {
-        r = tallix::ComputePoints(input);
+        r = tallix::ComputePoints(input, settings);
     } catch (const tallix::Error &error) {
-        std::cerr << error.message() << '\n';
+        writeAll(STDERR_FILENO, error.message() + '\n');
         return kExitFailure;
     } catch (const std::exception &error) {
         writeAll(STDERR_FILENO, std::string(error.what()) + '\n');
         return kExitFailure;
     }
-    const std::pair<std::string_view, const std::string *> lines[] = {
-        {"EPR: ", &r.EprText},
-        {"Dec: ", &r.DecText},
-        {"TIS: ", &r.TisText},
-        {"TIG: ", &r.TigText},
-        {"Your Total: ", &r.TotalText},
-        {"Points Needed: ", &r.PointsNeededText},
-        {"Needed/Test: ", &r.NeededPerTestText},
+    // The window's captions of the seven texts, in their order.
+    static constexpr std::string_view kCaptions[] = {
+        "EPR: ", "Dec: ", "TIS: ", "TIG: ", "Your Total: ", "Points Needed: ", "Needed/Test: ",
     };
+    const auto texts = tallix::Texts(r);
+    static_assert(std::size(kCaptions) == texts.size());
     std::string out;
-    for (const auto &[caption, text] : lines) {
-        out += caption;
-        out += *text;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        out += kCaptions[i];
+        out += texts[i];
         out += '\n';
     }
     return writeOutput(out, "the results");
 }
 
-int runBatch()
+int runBatch(const tallix::DateSettings &settings)
 {
     int readError = 0;
     int writeError = 0;
@@ -292,7 +326,7 @@ int runBatch()
         writeError = errno;
         return false;
     };
-    switch (tallix::runBatch(readInput, writeOutput)) {
+    switch (tallix::runBatch(readInput, writeOutput, settings)) {
     case tallix::BatchEnd::AllRead:
         return 0;
     case tallix::BatchEnd::ReadFailed:
@@ -317,11 +351,10 @@ int main(int argc, char **argv)
         return kExitUsage;
     }
     if (line.help)
-        return writeOutput(kHelp, "the help text");
+        return writeOutput(helpText(), "the help text");
     if (line.version)
         return writeOutput("tallix-points " TALLIX_VERSION "\n", "the version");
     // As the main window does: month, day, year whatever the regional settings say.
-    tallix::dateSettings().DatePattern = "mm/dd/yyyy";
-    tallix::dateSettings().DateDelimiter = line.delimiter;
-    return line.batch ? runBatch() : runSingle(line.input);
+    const tallix::DateSettings settings = tallix::designDateSettings(line.delimiter);
+    return line.batch ? runBatch(settings) : runSingle(caseInput(line, settings), settings);
 }

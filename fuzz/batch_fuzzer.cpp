@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     ScopedDateSettings settings(DateSettings {"mm/dd/yyyy", '/'});
     ScopedLocalClock clock([] { return CivilDate {2026, 12, 22}; });
 
-    const std::string out = processBatchLine(line);
+    const std::string out = processBatchLine(line, dateSettings());
     FUZZ_CHECK(out == expectedOutput(line), quoted(line) + " gave " + quoted(out));
 
     const std::string escapedLine = escapeBatchText(line);

@@ -61,7 +61,7 @@ EMSCRIPTEN_KEEPALIVE const char *tallix_default_texts()
 // the message.
 EMSCRIPTEN_KEEPALIVE const char *tallix_compute(const char *line, std::size_t size)
 {
-    return keep(tallix::processBatchLine(std::string_view(line, size)));
+    return keep(tallix::processBatchLine(std::string_view(line, size), tallix::dateSettings()));
 }
 
 // The size in bytes of the text that the last call returned.

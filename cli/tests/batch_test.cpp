@@ -1,5 +1,6 @@
 #include "cli/batch.h"
 #include "points/dates.h"
+#include "points/design.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace {
 class BatchLines : public ::testing::Test
 {
 protected:
-    ScopedDateSettings m_settings {DateSettings {"mm/dd/yyyy", '/'}};
+    const DateSettings m_settings = designDateSettings('/');
     ScopedLocalClock m_clock {[] { return CivilDate {2026, 12, 22}; }};
 };
 
@@ -90,7 +91,7 @@ TEST_F(BatchLines, table)
 {
     for (const Row &row : kRows) {
         SCOPED_TRACE(row.label);
-        EXPECT_EQ(processBatchLine(row.line), row.expected);
+        EXPECT_EQ(processBatchLine(row.line, m_settings), row.expected);
     }
 }
 
@@ -137,7 +138,7 @@ public:
     bool failReadAtEnd = false;
     std::size_t refuseWritesFrom = SIZE_MAX; // the first call to refuse, counted from 0
 
-    BatchEnd run(std::size_t lineLimit = kBatchLineLimit)
+    BatchEnd run(const DateSettings &settings, std::size_t lineLimit = kBatchLineLimit)
     {
         const BatchRead read = [this](std::span<char> buffer) -> std::optional<std::size_t> {
             ++reads;
@@ -155,7 +156,7 @@ public:
             writes.emplace_back(text);
             return true;
         };
-        return runBatch(read, write, lineLimit);
+        return runBatch(read, write, settings, lineLimit);
     }
 
     std::string output() const
@@ -177,6 +178,17 @@ private:
 
 const std::string kDefaultsResult = "0.00\t0.00\t22.67\t20.50\t43.17\t-43.17\t-21.58";
 const std::string kTooLong = "error\tthe line is longer than 50 bytes";
+
+TEST_F(BatchLines, readsDatesUnderTheSettingsPassed)
+{
+    const ScopedDateSettings elsewhere(DateSettings {"yyyy/mm/dd", '-'});
+    EXPECT_EQ(processBatchLine(join({"05.01.2000", "02.01.1989", "12.01.1996", "5", "", "", "", "",
+                                     "0000000000"}),
+                               designDateSettings('.')),
+              kDefaultsResult);
+    EXPECT_EQ(processBatchLine(kDefaults, designDateSettings('.')),
+              "error\t'05/01/2000' is not a valid date");
+}
 
 struct StreamRow
 {
@@ -214,7 +226,7 @@ TEST_F(BatchLines, streamsInAnyPiecesGiveOneLineALine)
         for (const std::size_t pieceSize : {std::size_t {1}, std::size_t {7}, SIZE_MAX}) {
             SCOPED_TRACE(std::string(row.label) + ", pieces of " + std::to_string(pieceSize));
             ScriptedRun run(row.input, pieceSize);
-            EXPECT_EQ(run.run(50), BatchEnd::AllRead);
+            EXPECT_EQ(run.run(m_settings, 50), BatchEnd::AllRead);
             EXPECT_EQ(run.output(), row.expected);
         }
     }
@@ -223,17 +235,17 @@ TEST_F(BatchLines, streamsInAnyPiecesGiveOneLineALine)
 TEST_F(BatchLines, theLimitIsSixteenMebibytes)
 {
     ScriptedRun atLimit(std::string(16777216, '1') + "\n", SIZE_MAX);
-    EXPECT_EQ(atLimit.run(), BatchEnd::AllRead);
+    EXPECT_EQ(atLimit.run(m_settings), BatchEnd::AllRead);
     EXPECT_EQ(atLimit.output(), "error\texpected 9 tab-separated fields, found 1\n");
     ScriptedRun over(std::string(16777217, '1') + "\n", SIZE_MAX);
-    EXPECT_EQ(over.run(), BatchEnd::AllRead);
+    EXPECT_EQ(over.run(m_settings), BatchEnd::AllRead);
     EXPECT_EQ(over.output(), "error\tthe line is longer than 16777216 bytes\n");
 }
 
 TEST_F(BatchLines, resultsAreWrittenBeforeTheNextRead)
 {
     ScriptedRun run(kDefaults + "\n" + kDefaults + "\n", kDefaults.size() + 1);
-    EXPECT_EQ(run.run(), BatchEnd::AllRead);
+    EXPECT_EQ(run.run(m_settings), BatchEnd::AllRead);
     EXPECT_EQ(run.writes,
               (std::vector<std::string> {kDefaultsResult + "\n", kDefaultsResult + "\n"}));
 }
@@ -242,7 +254,7 @@ TEST_F(BatchLines, aFailedReadKeepsTheAnsweredLinesAndDropsAnUnfinishedOne)
 {
     ScriptedRun run(kDefaults + "\nnot a case\n" + kDefaults, 5);
     run.failReadAtEnd = true;
-    EXPECT_EQ(run.run(), BatchEnd::ReadFailed);
+    EXPECT_EQ(run.run(m_settings), BatchEnd::ReadFailed);
     EXPECT_EQ(run.output(),
               kDefaultsResult + "\nerror\texpected 9 tab-separated fields, found 1\n");
 }
@@ -256,7 +268,7 @@ TEST_F(BatchLines, aFailedWriteEndsTheRunAtOnce)
         SCOPED_TRACE("writes refused from call " + std::to_string(refused));
         ScriptedRun run(cases, 1000);
         run.refuseWritesFrom = refused;
-        EXPECT_EQ(run.run(), BatchEnd::WriteFailed);
+        EXPECT_EQ(run.run(m_settings), BatchEnd::WriteFailed);
         EXPECT_EQ(run.reads, refused + 1);
     }
 }

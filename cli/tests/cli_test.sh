@@ -106,7 +106,8 @@ help)
     rc=$?
     [ $rc = 0 ] || { echo "exit status $rc"; failures=$((failures + 1)); }
     for word in --cycle --service --rank --grade --msm --cm --am --cutoff --ratings \
-        --delimiter --batch --version "16 MiB" "Exit status"; do
+        --delimiter --batch --version "(default 05/01/2000)" "(default 5)" \
+        "16 MiB (16777216 bytes)" "Exit status"; do
         [[ "$out" == *"$word"* ]] || { echo "help lacks $word"; failures=$((failures + 1)); }
     done
     ;;
