@@ -7,6 +7,8 @@
 //
 //   gen-cases COUNT [SEED]
 
+#include "cli/batch.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +41,7 @@ public:
             count(),         count(),           count(),        cutoff(),
         };
         for (const std::string &field : fields) {
-            out += escaped(field);
+            out += tallix::escapeBatchText(field);
             out += '\t';
         }
         return out + ratings();
@@ -74,22 +76,6 @@ private:
         auto it = choices.begin();
         std::advance(it, between(0, static_cast<int>(choices.size()) - 1));
         return *it;
-    }
-
-    static std::string escaped(const std::string &text)
-    {
-        std::string out;
-        for (const char c : text) {
-            if (c == '\\')
-                out += "\\\\";
-            else if (c == '\t')
-                out += "\\t";
-            else if (c == '\n')
-                out += "\\n";
-            else
-                out += c;
-        }
-        return out;
     }
 
     static std::string twoDigits(int n)
@@ -244,7 +230,7 @@ private:
         case 2:
             return "";
         default:
-            return escaped(hostileText()) + "\t\\q\\";
+            return tallix::escapeBatchText(hostileText()) + "\t\\q\\";
         }
     }
 
@@ -265,6 +251,10 @@ int main(int argc, char **argv)
     for (unsigned long long i = 0; i < count; ++i) {
         const std::string line = writer.line() + '\n';
         std::fwrite(line.data(), 1, line.size(), stdout);
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::perror("gen-cases: cannot write the cases");
+        return 1;
     }
     return 0;
 }

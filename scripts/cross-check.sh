@@ -20,9 +20,9 @@ host=build-cross/host
 target=build-cross/aarch64
 work=build-cross/batch
 
-echo "--- x86-64 build of tallix-points"
+echo "--- x86-64 build of tallix-points and the case generator"
 cmake -S . -B "$host" -G Ninja -DTALLIX_ENGINE_ONLY=ON -DTALLIX_BENCHMARKS=OFF
-cmake --build "$host" -j "$jobs" --target tallix-points
+cmake --build "$host" -j "$jobs" --target tallix-points gen-cases
 
 echo "--- AArch64 build of the engine, its tests and tallix-points"
 cmake -S . -B "$target" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linux-gnu.cmake" \
@@ -42,8 +42,7 @@ TALLIX_TEST_EMULATOR="qemu-aarch64 -L $sysroot" \
 
 echo "--- tallix-points --batch on $cases generated cases, x86-64 against AArch64"
 mkdir -p "$work"
-"${CXX:-g++}" -std=c++20 -O2 -Wall -Wextra -o "$work/gen-cases" cli/gen-cases.cpp
-"$work/gen-cases" "$cases" 20261222 >"$work/cases.txt"
+"$host/cli/gen-cases" "$cases" 20261222 >"$work/cases.txt"
 "$host/cli/tallix-points" --batch <"$work/cases.txt" >"$work/x86-64.txt"
 qemu-aarch64 -L "$sysroot" "$target/cli/tallix-points" --batch <"$work/cases.txt" \
     >"$work/aarch64.txt"

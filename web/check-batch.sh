@@ -14,14 +14,13 @@ native=build-web/native
 work=build-web/batch
 wasm=(node build-web/tallix-points.js)
 
-echo "--- x86-64 build of tallix-points"
+echo "--- x86-64 build of tallix-points and the case generator"
 cmake -S . -B "$native" -G Ninja -DTALLIX_ENGINE_ONLY=ON -DTALLIX_BENCHMARKS=OFF -DBUILD_TESTING=OFF
-cmake --build "$native" -j "$jobs" --target tallix-points
+cmake --build "$native" -j "$jobs" --target tallix-points gen-cases
 
 echo "--- tallix-points --batch on $cases generated cases, x86-64 against WebAssembly under Node"
 mkdir -p "$work"
-"${CXX:-g++}" -std=c++20 -O2 -Wall -Wextra -o "$work/gen-cases" cli/gen-cases.cpp
-"$work/gen-cases" "$cases" 20261222 >"$work/cases.txt"
+"$native/cli/gen-cases" "$cases" 20261222 >"$work/cases.txt"
 "$native/cli/tallix-points" --batch <"$work/cases.txt" >"$work/x86-64.txt"
 "${wasm[@]}" --batch <"$work/cases.txt" >"$work/wasm.txt"
 lines=$(wc -l <"$work/x86-64.txt")
