@@ -145,9 +145,12 @@ write-failure)
     expect_failure 1 "^tallix-points: cannot write the results: Broken pipe$"
     ;;
 read-failure)
-    "${emulator[@]}" "$program" --batch <&- >"$work_dir/out" 2>"$err_file"
-    rc=$?
-    expect_failure 1 "^tallix-points: cannot read the cases: Bad file descriptor$"
+    # Node puts /dev/null in place of a closed standard input, which then reads as empty.
+    if [ "$(basename "${emulator[0]:-}")" != node ]; then
+        "${emulator[@]}" "$program" --batch <&- >"$work_dir/out" 2>"$err_file"
+        rc=$?
+        expect_failure 1 "^tallix-points: cannot read the cases: Bad file descriptor$"
+    fi
     "${emulator[@]}" "$program" --batch </ >"$work_dir/out" 2>"$err_file"
     rc=$?
     expect_failure 1 "^tallix-points: cannot read the cases: Is a directory$"
