@@ -368,7 +368,6 @@
             root.id = id;
             root.hidden = true;
             root.setAttribute('role', 'dialog');
-            root.setAttribute('aria-label', 'Calendar');
             const u = (n) => `calc(${n} * var(--u))`;
             const place = (element, left, top) => {
                 element.style.left = u(left);
@@ -384,6 +383,8 @@
             this.title = add('div', 'caltitle', 36, 2);
             this.title.id = `${id}Title`;
             this.title.setAttribute('aria-live', 'polite');
+            // Named by its month, as the title shows it.
+            root.setAttribute('aria-labelledby', this.title.id);
             const step = (name, label, left, top) => {
                 const button = add('button', `step ${name}`, left, top);
                 button.type = 'button';
@@ -615,6 +616,11 @@
                 const n = i + 1;
                 const day = n >= first && n <= last;
                 cell.textContent = day ? String(n - first + 1) : '';
+                // Each day is named by its date.
+                if (day)
+                    cell.setAttribute('aria-label', engine.formatDate(engine.makeDate(this.year, this.month, n - first + 1)));
+                else
+                    cell.removeAttribute('aria-label');
                 cell.classList.toggle('day', day);
                 cell.classList.toggle('current', n === current);
                 if (n === current)

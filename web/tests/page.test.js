@@ -302,6 +302,14 @@ describe('the calendar popup', () => {
         await page.click('#CycleEdit', { x: 0.05 });
         await page.press('ArrowDown', 1);
         assert.deepEqual(await popupState(), { title: 'May 2000', current: '1', focused: true });
+        // For assistive technology: a dialog named by its month, the current day (named by its
+        // date) the active cell of the grid.
+        assert.deepEqual(await page.eval(`(() => { const p = document.querySelector('.calpop');
+            const grid = p.querySelector('[role=grid]');
+            const active = document.getElementById(grid.getAttribute('aria-activedescendant'));
+            return [p.getAttribute('role'), document.getElementById(p.getAttribute('aria-labelledby')).textContent,
+                    document.activeElement === grid, active.getAttribute('aria-label'), active.getAttribute('aria-selected')]; })()`),
+                         ['dialog', 'May 2000', true, '05/01/2000', 'true']);
         // Page Down: a month of the shown month's length on; Right: a day; Down: a week;
         // Home: a year on; End: a year back; Page Up: the previous month's length back.
         let date = new Date(Date.UTC(2000, 4, 1));
