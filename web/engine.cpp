@@ -106,6 +106,12 @@ EMSCRIPTEN_KEEPALIVE std::int32_t tallix_split_date(double date)
     return civil.Year * 10000 + civil.Month * 100 + civil.Day;
 }
 
+// The days of a month, 1 to 12, in a year; 0 for another month.
+EMSCRIPTEN_KEEPALIVE int tallix_days_in_month(int year, int month)
+{
+    return tallix::DaysInMonth(year, month);
+}
+
 // 1 = Sunday ... 7 = Saturday.
 EMSCRIPTEN_KEEPALIVE int tallix_weekday(double date)
 {

@@ -95,6 +95,7 @@
                 const ymd = module._tallix_split_date(date);
                 return { year: Math.floor(ymd / 10000), month: Math.floor(ymd / 100) % 100, day: ymd % 100 };
             },
+            daysInMonth: (year, month) => module._tallix_days_in_month(year, month),
             weekdayOf: (date) => module._tallix_weekday(date),
             today: () => module._tallix_today(),
         };
@@ -547,10 +548,9 @@
             this.day = civil.day;
         }
 
+        // February by the shown year.
         daysInMonth(month) {
-            if (month === 12)
-                return 31;
-            return engine.makeDate(this.year, month + 1, 1) - engine.makeDate(this.year, month, 1);
+            return engine.daysInMonth(this.year, month);
         }
 
         firstCell() {
