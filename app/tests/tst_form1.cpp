@@ -9,6 +9,7 @@
 #include "app/tests/AppTest.h"
 #include "app/tests/FormTest.h"
 #include "points/dates.h"
+#include "points/points.h"
 #include "widgets/CalPop.h"
 #include "widgets/DateEd97.h"
 
@@ -505,6 +506,44 @@ private slots:
         help->browser()->setSource(QUrl(QStringLiteral("scores.html")));
         QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("part month"),
                                                         Qt::CaseInsensitive));
+    }
+
+    void helpStatesTheTimeInServiceLimitsThatTheEngineApplies()
+    {
+        // The engine's caps, reached from a date of service far back, in points and months.
+        const auto cap = [](const char *grade) {
+            tallix::PointsInput input;
+            input.CycleText = "05/01/2000";
+            input.ServiceText = "01/01/1950";
+            input.RankText = "12/01/1996";
+            input.GradeText = grade;
+            return QString::fromStdString(tallix::ComputePoints(input).TisText);
+        };
+        QCOMPARE(cap("5"), QStringLiteral("40.00"));
+        QCOMPARE(cap("8"), QStringLiteral("25.00"));
+        const int points5 = 40, points8 = 25;
+        const int months5 = points5 * 6, months8 = points8 * 12; // 1/6 and 1/12 point a month
+
+        m_form->findChild<QAction *>(QStringLiteral("Contents1"))->trigger();
+        QTextBrowser *browser = m_form->helpWindow()->browser();
+        const auto page = [browser](const char *name) {
+            browser->setSource(QUrl(QLatin1String(name)));
+            return browser->toPlainText().simplified();
+        };
+        const QString fields = page("fields.html");
+        QVERIFY2(
+            fields.contains(
+                QStringLiteral("higher limit in months (%1 against %2)").arg(months8).arg(months5)),
+            qPrintable(fields));
+        QVERIFY2(
+            fields.contains(
+                QStringLiteral("lower limit in points (%1 against %2)").arg(points8).arg(points5)),
+            qPrintable(fields));
+        const QString scores = page("scores.html");
+        QVERIFY(scores.contains(
+            QStringLiteral("at most %1 months count (%2 points)").arg(months5).arg(points5)));
+        QVERIFY(scores.contains(
+            QStringLiteral("at most %1 months count (%2 points)").arg(months8).arg(points8)));
     }
 
     void everyControlHasASpokenName()
