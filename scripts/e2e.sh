@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# End-to-end check of the real program under Xvfb: its window appears with the title
-# "Tallix Computer" and the designed client size, and Controls, Exit ends it with exit code 0.
+# End-to-end check of the real program under Xvfb: without a display it says so and exits 1;
+# its window appears with the title "Tallix Computer", the designed client size and the class
+# that the desktop entry names; a click on Compute, quick or held, shows the stop box for a date
+# that cannot be read; and Controls, Exit ends it with exit code 0.
 # TALLIX_BUILD_DIR names the build folder (default: build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,7 +11,7 @@ if [ ! -x "$program" ]; then
     echo "e2e: $program is not built" >&2
     exit 1
 fi
-for tool in Xvfb xdotool xwininfo; do
+for tool in Xvfb xdotool xwininfo xprop; do
     command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 
@@ -27,6 +29,15 @@ fail() {
     echo "e2e: FAIL: $*" >&2
     exit 1
 }
+
+# A display that does not exist: one line on standard error and exit code 1, not an abort.
+status=0
+env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE DISPLAY=:999 "$program" >"$work/nodisplay.log" 2>&1 \
+    || status=$?
+message=$(cat "$work/nodisplay.log")
+[ "$status" -eq 1 ] && [ "$message" = "tallix-computer: cannot open the display ':999'" ] \
+    || fail "without a display: exit code $status, '$message'"
+echo "e2e: without a display: '$message', exit code 1"
 
 # Xvfb picks a free display and writes its number once it accepts clients.
 mkfifo "$work/display"
@@ -55,6 +66,38 @@ height=$(sed -n 's/^ *Height: *//p' <<<"$info")
 [ "$width" = 434 ] || fail "client width is $width, not 434"
 [ "$height" -gt 310 ] && [ "$height" -le 350 ] || fail "client height is $height, not 310 plus the menu bar"
 echo "e2e: window '$title', ${width} x ${height} (client area 434 x 310 under the menu bar)"
+
+# The class that the desktop entry's StartupWMClass names, and the task bar's name.
+class=$(xprop -id "$window" WM_CLASS)
+[ "$class" = 'WM_CLASS(STRING) = "tallix-computer", "tallix-computer"' ] || fail "$class"
+icon_name=$(xprop -id "$window" _NET_WM_ICON_NAME)
+[ "$icon_name" = '_NET_WM_ICON_NAME(UTF8_STRING) = "Tallix Computer 3.1"' ] || fail "$icon_name"
+echo "e2e: ${class}; task-bar name 'Tallix Computer 3.1'"
+
+# A date that cannot be read in the end-of-cycle field, which keeps the focus: a quick click
+# and a click held 150 ms on Compute both show the stop box, captioned with the title.
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers Tab
+xdotool type --delay 20 '13/45/2000'
+menu_height=$((height - 310))
+for hold in 0 0.15; do
+    xdotool mousemove --window "$window" $((69 + 37)) $((menu_height + 274 + 11))
+    xdotool mousedown 1
+    sleep "$hold"
+    xdotool mouseup 1
+    # The main window matches too, by its task-bar name.
+    box=
+    for _ in $(seq 100); do
+        box=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Tallix Computer 3\.1$' | grep -vx "$window" | head -n 1) && break
+        sleep 0.1
+    done
+    [ -n "$box" ] || fail "no stop box after a click held ${hold} s: $(cat "$work/app.log")"
+    xdotool windowfocus --sync "$box"
+    xdotool key --clearmodifiers Return
+    timeout 10 bash -c "while xwininfo -id $box 2>/dev/null | grep -q IsViewable; do sleep 0.1; done" \
+        || fail "the stop box did not close"
+    echo "e2e: a click held ${hold} s on Compute showed the stop box"
+done
 
 # Controls, Exit by its access letters, as a user types them.
 xdotool windowfocus --sync "$window"
