@@ -70,6 +70,27 @@ void placeAutoSized(QLabel *label, int left, int top)
     label->adjustSize();
 }
 
+QLabel *addLabel(const char *name, const QString &text, QWidget *parent, int left, int top)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    placeAutoSized(label, left, top);
+    return label;
+}
+
+void setTextColour(QWidget *control, const QColor &colour)
+{
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    control->setPalette(palette);
+}
+
+void centreOnScreen(QWidget *window)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
 QString windowFontFamily()
 {
     // Chosen once: the screen does not change its resolution under a running window here.

@@ -2,8 +2,10 @@
 // The windows are designed in pixels at 96 dots per inch; these helpers place a control at its
 // designed place and size on a screen of any resolution.
 
+#include <QColor>
 #include <QFont>
 #include <QRect>
+#include <QString>
 
 class QLabel;
 class QWidget;
@@ -19,6 +21,15 @@ void place(QWidget *control, int left, int top, int width, int height);
 
 // Places a label that sizes itself to its text at its designed left and top.
 void placeAutoSized(QLabel *label, int left, int top);
+
+// A label of the design: named, with its text, sized to it at its designed left and top.
+QLabel *addLabel(const char *name, const QString &text, QWidget *parent, int left, int top);
+
+// Sets the colour in which a control writes its text.
+void setTextColour(QWidget *control, const QColor &colour);
+
+// Moves a window so that its centre is that of the screen's available area.
+void centreOnScreen(QWidget *window);
 
 // The windows' font: "MS Sans Serif" 8 point where it draws at its true size, else the
 // scalable sans-serif font of closest widths.

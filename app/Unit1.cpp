@@ -30,14 +30,6 @@ namespace {
 constexpr int ClientWidth = 434;
 constexpr int ClientHeight = 310;
 
-QLabel *addLabel(const char *name, const QString &text, QWidget *parent, int left, int top)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    placeAutoSized(label, left, top);
-    return label;
-}
-
 QLineEdit *addEdit(const char *name, const QString &caption, const QString &hint, QWidget *parent,
                    int left, int top, int width)
 {
@@ -130,9 +122,7 @@ TForm1::TForm1(QWidget *parent)
     if (const TallixApplication *app = TallixApplication::instance())
         setWindowIconText(app->title());
     setFont(windowFont());
-    QPalette black = palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    setPalette(black);
+    setTextColour(this, Qt::black);
 
     buildMenu();
     auto *client = new QWidget(this);
@@ -150,8 +140,7 @@ TForm1::TForm1(QWidget *parent)
 
     adjustSize();
     setFixedSize(size());
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 TForm1::~TForm1() = default;
@@ -304,9 +293,7 @@ void TForm1::buildResults(QWidget *client)
         auto *label = new QLabel(caption, group);
         label->setObjectName(QLatin1String(result.captionName));
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, red);
-        label->setPalette(p);
+        setTextColour(label, red);
         place(label, result.captionLeft, result.top, result.captionWidth, 13);
         // The value label speaks the caption with its figure.
         Accessibility::markAsSpokenWithItsControl(label);
@@ -319,8 +306,7 @@ void TForm1::buildResults(QWidget *client)
         auto *value = new QLabel(group);
         value->setObjectName(QLatin1String(result.valueName));
         value->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        p.setColor(QPalette::WindowText, blue);
-        value->setPalette(p);
+        setTextColour(value, blue);
         place(value, result.valueLeft, result.top, 33, 13);
 
         static constexpr const char *writeOrder[] = {

@@ -21,14 +21,6 @@ constexpr int ClientHeight = 258;
 // The least room between a figure and its caption.
 constexpr int FigureGap = 2;
 
-QLabel *addLabel(const char *name, const QString &text, QWidget *parent, int left, int top)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    placeAutoSized(label, left, top);
-    return label;
-}
-
 TUrlLabel *addLink(const char *name, const QString &caption, const char *url, QWidget *parent,
                    int top)
 {
@@ -39,9 +31,7 @@ TUrlLabel *addLink(const char *name, const QString &caption, const char *url, QW
     // The box's design gives its links the window font in pure blue, without the underline
     // that a new link label has.
     link->setFont(windowFont());
-    QPalette blue = link->palette();
-    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    link->setPalette(blue);
+    setTextColour(link, QColor(0, 0, 255));
     placeAutoSized(link, 8, top);
     return link;
 }
@@ -106,8 +96,7 @@ void TfrmAbout::setVisible(bool visible)
         TallixApplication::runHandler([this] { FormShow(); });
         if (!m_placed) {
             m_placed = true;
-            if (const QScreen *screen = QGuiApplication::primaryScreen())
-                move(screen->availableGeometry().center() - rect().center());
+            centreOnScreen(this);
         }
     }
     QDialog::setVisible(visible);
