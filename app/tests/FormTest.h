@@ -1,13 +1,24 @@
 #pragma once
 // What the main-window tests share: the result labels in the design's order, the figures of the
-// designed defaults, and the controls found by their design names.
+// designed defaults, the controls found by their design names, and the window under test.
 
+#include "app/Unit1.h"
+#include "points/dates.h"
+
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLatin1String>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 #include <QtGlobal>
+
+#include <memory>
+#include <optional>
 
 namespace FormTest {
 
@@ -19,8 +30,7 @@ inline const char *const ValueLabels[]
 using Results = QStringList;
 
 // The designed defaults computed.
-inline const Results DefaultResults {"22.67", "20.50", "0.00", "0.00",
-                                     "43.17", "-43.17", "-21.58"};
+inline const Results DefaultResults {"22.67", "20.50", "0.00", "0.00", "43.17", "-43.17", "-21.58"};
 
 // The control of that name; a missing one ends the test run, since every later step needs it.
 template<typename T> T *control(const QWidget *form, const char *name)
@@ -39,5 +49,53 @@ inline Results resultTexts(const QWidget *form)
         texts << control<QLabel>(form, name)->text();
     return texts;
 }
+
+// The main window under test, made anew under the date settings of a US locale, and its
+// controls by their design names.
+class FormFixture
+{
+protected:
+    std::optional<tallix::ScopedDateSettings> m_settings;
+    std::unique_ptr<TForm1> m_form;
+
+    template<typename T> T *child(const char *name) const { return control<T>(m_form.get(), name); }
+    QLineEdit *edit(const char *name) const { return child<QLineEdit>(name); }
+    QRadioButton *radio(const char *name) const { return child<QRadioButton>(name); }
+    Results results() const { return resultTexts(m_form.get()); }
+
+    // A new window; its date fields write their designed dates with delimiter.
+    void makeForm(char delimiter = '/')
+    {
+        destroyForm();
+        m_settings.emplace(tallix::DateSettings {"m/d/yy", delimiter});
+        m_form = std::make_unique<TForm1>();
+    }
+    void destroyForm()
+    {
+        m_form.reset();
+        m_settings.reset();
+    }
+
+    void showActive()
+    {
+        m_form->show();
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    }
+
+    // Puts the focus into a field as the keyboard does (a date field then selects its month).
+    static void focusByKeyboard(QLineEdit *field)
+    {
+        field->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(field->hasFocus());
+    }
+
+    // A click on Compute, and the events that it posts delivered.
+    void clickCompute()
+    {
+        QTest::mouseClick(child<QPushButton>("Compute"), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents();
+    }
+};
 
 } // namespace FormTest

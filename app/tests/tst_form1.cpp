@@ -35,56 +35,25 @@ using namespace FormTest;
 
 } // namespace
 
-class TestForm1 : public QObject
+class TestForm1 : public QObject, protected FormFixture
 {
     Q_OBJECT
 
 private:
-    std::optional<tallix::ScopedDateSettings> m_settings;
-    std::unique_ptr<TForm1> m_form;
-
-    template<typename T> T *child(const char *name) const { return control<T>(m_form.get(), name); }
-    QLineEdit *edit(const char *name) const { return child<QLineEdit>(name); }
-    QRadioButton *radio(const char *name) const { return child<QRadioButton>(name); }
-
-    Results results() const { return resultTexts(m_form.get()); }
-
-    void makeForm(char delimiter = '/')
-    {
-        m_form.reset();
-        m_settings.reset();
-        m_settings.emplace(tallix::DateSettings {"m/d/yy", delimiter});
-        m_form = std::make_unique<TForm1>();
-    }
-
-    void showActive()
-    {
-        m_form->show();
-        m_form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    }
-
     // Types a text into a field as a user does: the field takes the focus by the keyboard
     // (a date field then selects its month part) and the keys replace the selection.
     void typeInto(const char *name, const QString &text)
     {
         QLineEdit *field = edit(name);
-        field->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(field->hasFocus());
+        focusByKeyboard(field);
         if (!qobject_cast<TDateEdit97 *>(field))
             field->selectAll();
         QTest::keyClicks(field, text);
     }
 
-    void clickCompute() { QTest::mouseClick(child<QPushButton>("Compute"), Qt::LeftButton); }
-
 private slots:
     void init() { makeForm(); }
-    void cleanup()
-    {
-        m_form.reset();
-        m_settings.reset();
-    }
+    void cleanup() { destroyForm(); }
 
     void startsInItsDesignedState()
     {

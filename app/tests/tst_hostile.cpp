@@ -32,41 +32,19 @@ constexpr int HugeLength = 100000;
 
 } // namespace
 
-class TestHostile : public QObject
+class TestHostile : public QObject, protected FormFixture
 {
     Q_OBJECT
 
 private:
-    std::optional<tallix::ScopedDateSettings> m_settings;
     std::optional<tallix::ScopedLocalClock> m_clock;
     std::unique_ptr<TfrmAbout> m_about;
-    std::unique_ptr<TForm1> m_form;
-
-    template<typename T> T *child(const char *name) const { return control<T>(m_form.get(), name); }
-    QLineEdit *edit(const char *name) const { return child<QLineEdit>(name); }
-
-    Results results() const { return resultTexts(m_form.get()); }
-
-    // The click's computation is queued; delivering the posted events runs it, through the
-    // application's error handling like any event.
-    void clickCompute()
-    {
-        QTest::mouseClick(child<QPushButton>("Compute"), Qt::LeftButton);
-        QCoreApplication::sendPostedEvents();
-    }
-
-    // Puts the focus into a field as the keyboard does (a date field then selects its month).
-    void focus(QLineEdit *field)
-    {
-        field->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(field->hasFocus());
-    }
 
     // Selects the whole text and pastes the clipboard over it with the paste keys.
     void pasteByKeys(QLineEdit *field, const QString &text)
     {
         QGuiApplication::clipboard()->setText(text);
-        focus(field);
+        focusByKeyboard(field);
         field->selectAll();
         QTest::keySequence(field, QKeySequence::Paste);
     }
@@ -75,7 +53,7 @@ private:
     void pasteByMenu(QLineEdit *field, const QString &text)
     {
         QGuiApplication::clipboard()->setText(text);
-        focus(field);
+        focusByKeyboard(field);
         field->selectAll();
         std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
         QAction *paste = nullptr;
@@ -91,7 +69,7 @@ private:
     void typeDate(const char *name, const QString &text)
     {
         QLineEdit *field = edit(name);
-        focus(field);
+        focusByKeyboard(field);
         QTest::keyClicks(field, text);
         QCOMPARE(field->text(), text);
     }
@@ -127,21 +105,17 @@ private:
 private slots:
     void init()
     {
-        m_settings.emplace(tallix::DateSettings {"m/d/yy", '/'});
         m_clock.emplace([] { return tallix::CivilDate {2000, 5, 1}; });
-        m_form = std::make_unique<TForm1>();
+        makeForm();
         m_about = std::make_unique<TfrmAbout>();
         m_form->setAboutBox(m_about.get());
-        m_form->show();
-        m_form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        showActive();
     }
     void cleanup()
     {
-        m_form.reset();
+        destroyForm();
         m_about.reset();
         m_clock.reset();
-        m_settings.reset();
     }
 
     void hugePasteIntoAnEditGivesTheRightOutcome_data()
