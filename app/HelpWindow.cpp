@@ -15,6 +15,7 @@ HelpWindow::HelpWindow(QWidget *owner)
 {
     setObjectName(QStringLiteral("HelpWindow"));
     m_browser->setObjectName(QStringLiteral("HelpBrowser"));
+    m_browser->setAccessibleName(tr("Help text"));
     // The pages link only to each other; nothing outside the program is ever opened.
     m_browser->setOpenExternalLinks(false);
     m_browser->setOpenLinks(true);

@@ -8,8 +8,7 @@ Starts its own X server, session bus and accessibility bus, then the program, an
   - drawn decoration (a line, a frame) takes a name, or a result is read twice (its caption
     beside the value that already speaks it);
   - the About box's links are not links with their targets as description, or the help window
-    is not a window with its title whose text area has a name and whose worked example reads
-    as a table;
+    is not a window with its title whose text area has a name and reads no marker characters;
   - Tab into a plain edit is reported to a screen reader in the wrong order: its selection or
     caret before its focus (read then as news of a field not yet presented, or hiding the
     presentation altogether), or a "Text unselected." for the field left behind.
@@ -303,14 +302,22 @@ def check_focus_reports(pyatspi, GLib, app, window):
         pyatspi.Registry.deregisterEventListener(record, *kinds)
 
 
-def check_about_box(pyatspi, app, window):
+def choose_from_help_menu(pyatspi, app, window, item, keys):
+    """Opens the Help menu of the main window by its access key and chooses item with keys."""
     subprocess.run(["xdotool", "windowfocus", "--sync", window], timeout=WAIT, check=True)
-    # Help, About: the menu opens on its first item and Up goes round to the last one.
     subprocess.run(["xdotool", "key", "--clearmodifiers", "alt+h"], timeout=WAIT, check=True)
-    if not until(lambda: find(app, "menu item", "About").getState().contains(
-            pyatspi.STATE_SHOWING), "the Help menu did not open"):
+    if not until(lambda: find(app, "menu item", item).getState().contains(pyatspi.STATE_SHOWING),
+                 "the Help menu did not open"):
+        return False
+    subprocess.run(["xdotool", "key"] + keys, timeout=WAIT, check=True)
+    return True
+
+
+def check_about_box(pyatspi, app, window):
+    # The menu opens on its first item and Up goes round to the last one.
+    if not choose_from_help_menu(pyatspi, app, window, "About", ["Up", "Return"]):
         return
-    subprocess.run(["xdotool", "key", "Up", "Return"], timeout=WAIT, check=True)
+
     def shown_box():
         box = find(app, "dialog", "About Tallix Computer 3.1")
         return box if box and box.getState().contains(pyatspi.STATE_SHOWING) else None
@@ -339,6 +346,33 @@ def check_about_box(pyatspi, app, window):
                    check=True)
     subprocess.run(["xdotool", "key", "Return"], timeout=WAIT, check=True)
     until(lambda: not shown_box(), "the About box did not close on Enter")
+
+
+def check_help(pyatspi, app, window):
+    if not choose_from_help_menu(pyatspi, app, window, "Contents", ["Return"]):
+        return
+    title = "Tallix Computer Help: Contents"
+    help_window = until(lambda: next((app.getChildAtIndex(i) for i in range(app.childCount)
+                                      if node_name(app.getChildAtIndex(i)) == title), None),
+                        "the help window is not among the program's windows")
+    if not help_window:
+        return
+    if help_window.getRoleName() != "frame":
+        fail("the help window is a %s, not a frame" % help_window.getRoleName())
+    texts = [node for node, _ in walk(help_window) if node.getRoleName() == "text"]
+    if len(texts) != 1:
+        fail("the help window has %d text areas, not 1" % len(texts))
+        return
+    area = texts[0]
+    if not node_name(area):
+        fail("the help text area has no name")
+    text = area.queryText().getText(0, -1)
+    if "Topics" not in text:
+        fail("the help text area does not read the contents page")
+    marks = sorted({"U+%04X" % ord(c) for c in text if not (c.isprintable() or c in "\n\t")})
+    if marks:
+        fail("the help text reads marker characters: %s" % ", ".join(marks))
+    check_text_read_whole(area, node_name(area))
 
 
 def main():
@@ -383,6 +417,7 @@ def main():
             check_window(pyatspi, frame)
             check_focus_reports(pyatspi, GLib, app, window)
             check_about_box(pyatspi, app, window)
+            check_help(pyatspi, app, window)
         if program.poll() is not None:
             fail("the program ended with code %s" % program.returncode)
     finally:
@@ -390,7 +425,8 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
     if failures:
         die("%d failure(s)" % len(failures))
-    print("atspi-check: the window, its focus reports and the About box read as designed")
+    print("atspi-check: the window, its focus reports, the About box and the help read as "
+          "designed")
 
 
 if __name__ == "__main__":

@@ -1,7 +1,9 @@
 // What assistive technology reads of the main window: the texts of the edits read whole, the
-// decoration left nameless, and each result read once. (The order of the reports that reach a
+// decoration left nameless, and each result read once; and of the help window: a window with
+// its title, whose pages read their tables row by row. (The order of the reports that reach a
 // screen reader needs a real accessibility bus: scripts/atspi-check.py.)
 
+#include "app/HelpWindow.h"
 #include "app/Unit1.h"
 #include "app/tests/AppTest.h"
 #include "app/tests/FormTest.h"
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextBrowser>
 
 #include <memory>
 #include <optional>
@@ -144,6 +147,46 @@ private slots:
         // The captions are still the window's labels, only not read a second time.
         QCOMPARE(child<QLabel>("Label16")->text(), QStringLiteral("Points Needed:"));
         QCOMPARE(group->indexOfChild(spoken(child<QLabel>("Label16"))), -1);
+    }
+    void helpIsAWindowWithItsTitleAndTheExampleReadsAsATable()
+    {
+        m_form->Contents1Click();
+        HelpWindow *help = m_form->helpWindow();
+        QVERIFY(help);
+        QAccessibleInterface *window = spoken(help);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Tallix Computer Help: Contents"));
+        QVERIFY(QAccessible::queryAccessibleInterface(qApp)->indexOfChild(window) >= 0);
+
+        help->browser()->setSource(QUrl(QStringLiteral("example.html")));
+        QCOMPARE(window->text(QAccessible::Name),
+                 QStringLiteral("Tallix Computer Help: A worked example"));
+        QAccessibleInterface *area = spoken(help->browser());
+        QCOMPARE(area->role(), QAccessible::EditableText);
+        QVERIFY(area->state().readOnly);
+        QVERIFY(!area->text(QAccessible::Name).isEmpty());
+        QAccessibleTextInterface *read = area->textInterface();
+        QVERIFY(read);
+        const QString text = read->text(0, read->characterCount());
+        // Each row of the figures on a line of its own, its two cells apart.
+        const QStringList rows {"End of Cycle\t03/31/2001",  "Date of Service\t06/20/1985",
+                                "Date of Rank\t09/15/1998",  "Current Pay Grade: E-\t6",
+                                "# of MSM, CM, AM\t1, 2, 3", "Appox Cutoff\t299.75"};
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (const QString &row : rows)
+            QVERIFY2(lines.contains(row), qPrintable(row));
+        for (const QChar character : text) {
+            QVERIFY2(character.isPrint() || character == QLatin1Char('\n')
+                         || character == QLatin1Char('\t'),
+                     qPrintable(QString::number(character.unicode(), 16)));
+        }
+        // Offsets are the document's: what the text says at an offset is what a selection
+        // made there holds.
+        const int at = int(text.indexOf(QStringLiteral("03/31/2001")));
+        read->setSelection(0, at, at + 10);
+        QCOMPARE(help->browser()->textCursor().selectedText(), QStringLiteral("03/31/2001"));
+        QCOMPARE(textFromAttributeRuns(read), text);
+        help->close();
     }
 };
 
