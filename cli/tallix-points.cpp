@@ -175,6 +175,7 @@ int fail(std::string_view what, int error)
     return kExitFailure;
 }
 
+// Writes a whole output (WHAT names it in the message): exit status 0, or 1 with the cause.
 int writeOutput(std::string_view text, std::string_view what)
 {
     errno = 0;
@@ -319,14 +320,14 @@ int runBatch(const tallix::DateSettings &settings)
             }
         }
     };
-    const auto writeOutput = [&](std::string_view text) {
+    const auto writeResults = [&](std::string_view text) {
         errno = 0;
         if (writeAll(STDOUT_FILENO, text))
             return true;
         writeError = errno;
         return false;
     };
-    switch (tallix::runBatch(readInput, writeOutput, settings)) {
+    switch (tallix::runBatch(readInput, writeResults, settings)) {
     case tallix::BatchEnd::AllRead:
         return 0;
     case tallix::BatchEnd::ReadFailed:
