@@ -7,10 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/setup.sh
 tallix_install "${TALLIX_WEB_PACKAGES[@]}"
-
-# emscripten's tools run on Node and need Debian's Node modules (acorn), which a Node that
-# does not come from Debian does not look for by itself.
-export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+. web/emscripten-env.sh
 
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLIX_SOFT_EXTENDED=ON \
     -DTALLIX_ENGINE_ONLY=ON -DTALLIX_BENCHMARKS=OFF -DBUILD_TESTING=OFF

@@ -6,8 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/setup.sh
 tallix_install "${TALLIX_WEB_PACKAGES[@]}" googletest
-# As in web/build.sh: Debian's Node modules for emscripten's tools.
-export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+. web/emscripten-env.sh
 jobs=$(nproc)
 build=build-web/tests
 # emcmake names Node with an option that today's Node refuses; the tests need Node alone.
