@@ -7,9 +7,10 @@ TALLIX_RUN_PACKAGES=(
     fonts-wine fonts-liberation
 )
 # What building the Debian packages and checking them needs.
-# The build dependencies of debian/control are here as well (package.sh checks that they are).
+# The build dependencies of debian/control are here as well (package.sh checks that they are),
+# with build-essential, which dpkg-checkbuilddeps requires of every package.
 TALLIX_PACKAGING_PACKAGES=(
-    debhelper dpkg-dev devscripts lintian fakeroot git
+    build-essential debhelper dpkg-dev devscripts lintian fakeroot git
     g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools librsvg2-bin
     libgtest-dev libgmock-dev fonts-wine fonts-liberation
     desktop-file-utils appstream man-db
