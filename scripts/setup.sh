@@ -12,7 +12,7 @@ TALLIX_RUN_PACKAGES=(
 TALLIX_PACKAGING_PACKAGES=(
     build-essential debhelper dpkg-dev devscripts lintian fakeroot git
     g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools librsvg2-bin
-    libgtest-dev libgmock-dev fonts-wine fonts-liberation
+    libgtest-dev libgmock-dev qt6-base-private-dev fonts-wine fonts-liberation
     desktop-file-utils appstream man-db
     weston qt6-wayland
     debootstrap
