@@ -28,7 +28,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PROGRAM = os.path.join(ROOT, os.environ.get("TALLIX_BUILD_DIR", "build"), "app",
                        "tallix-computer")
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-WAIT = 20.0
+# Generous: the machine that runs the checks may be busy with others.
+WAIT = 30.0
 
 failures = []
 
@@ -91,6 +92,19 @@ def read_line(stream, what, deadline):
     return line.decode().strip()
 
 
+def xdotool(*args, output=False):
+    """Runs xdotool; its output when asked for. A failure, or no end by the deadline, ends the
+    check."""
+    try:
+        done = subprocess.run(["xdotool"] + list(args), capture_output=True, text=True,
+                              timeout=WAIT)
+    except subprocess.TimeoutExpired:
+        die("xdotool %s did not end within %d s" % (" ".join(args), WAIT))
+    if done.returncode != 0:
+        die("xdotool %s failed: %s" % (" ".join(args), done.stderr.strip()))
+    return done.stdout.split() if output else None
+
+
 def until(condition, what, timeout=WAIT, step=0.05, pump=None):
     """Polls condition until it holds and returns its value; a failure at the deadline."""
     deadline = time.monotonic() + timeout
@@ -145,6 +159,20 @@ def start_environment(processes, work):
     # This process reads the tree over the same buses.
     os.environ.clear()
     os.environ.update(env)
+    # The program finds the accessibility bus through the session bus: wait until it is there,
+    # so that the program does not start a second one.
+    from gi.repository import Gio, GLib
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+
+    def accessibility_bus():
+        reply = session.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                  "org.freedesktop.DBus", "NameHasOwner",
+                                  GLib.Variant("(s)", ("org.a11y.Bus",)), None,
+                                  Gio.DBusCallFlags.NONE, 5000, None)
+        return reply.unpack()[0]
+
+    if not until(accessibility_bus, "the accessibility bus did not start"):
+        die("no accessibility bus")
     return env
 
 
@@ -268,14 +296,14 @@ def check_focus_reports(pyatspi, GLib, app, window):
             pass
 
     try:
-        subprocess.run(["xdotool", "windowfocus", "--sync", window], timeout=WAIT, check=True)
+        xdotool("windowfocus", "--sync", window)
         if not until(lambda: node_name(focused_object(pyatspi, app)) == "Compute",
                      "Compute does not have the focus at start", pump=pump):
             return
         previous = "Compute"
         for _ in range(12):
             events.clear()
-            subprocess.run(["xdotool", "key", "Tab"], timeout=WAIT, check=True)
+            xdotool("key", "Tab")
             entered = until(lambda: next((name for kind, name, on in events
                                           if kind == kinds[0] and on and name != previous),
                                          None),
@@ -304,12 +332,12 @@ def check_focus_reports(pyatspi, GLib, app, window):
 
 def choose_from_help_menu(pyatspi, app, window, item, keys):
     """Opens the Help menu of the main window by its access key and chooses item with keys."""
-    subprocess.run(["xdotool", "windowfocus", "--sync", window], timeout=WAIT, check=True)
-    subprocess.run(["xdotool", "key", "--clearmodifiers", "alt+h"], timeout=WAIT, check=True)
+    xdotool("windowfocus", "--sync", window)
+    xdotool("key", "--clearmodifiers", "alt+h")
     if not until(lambda: find(app, "menu item", item).getState().contains(pyatspi.STATE_SHOWING),
                  "the Help menu did not open"):
         return False
-    subprocess.run(["xdotool", "key"] + keys, timeout=WAIT, check=True)
+    xdotool("key", *keys)
     return True
 
 
@@ -336,15 +364,10 @@ def check_about_box(pyatspi, app, window):
         if not link.getState().contains(pyatspi.STATE_FOCUSABLE):
             fail("the link '%s' cannot take the focus" % caption)
     # An X server without a window manager gives the new box no keyboard focus of itself.
-    found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
-                            "^About Tallix Computer 3.1$"], capture_output=True, text=True,
-                           timeout=WAIT)
-    if found.returncode != 0 or not found.stdout.split():
-        fail("the About box has no window of its own")
-        return
-    subprocess.run(["xdotool", "windowfocus", "--sync", found.stdout.split()[0]], timeout=WAIT,
-                   check=True)
-    subprocess.run(["xdotool", "key", "Return"], timeout=WAIT, check=True)
+    found = xdotool("search", "--sync", "--onlyvisible", "--name", "^About Tallix Computer 3.1$",
+                    output=True)
+    xdotool("windowfocus", "--sync", found[0])
+    xdotool("key", "Return")
     until(lambda: not shown_box(), "the About box did not close on Enter")
 
 
@@ -378,29 +401,30 @@ def check_help(pyatspi, app, window):
 def main():
     signal.signal(signal.SIGALRM, lambda *_: die("the whole check took too long"))
     signal.alarm(240)
+    try:
+        import importlib.util
+        import gi
+        gi.require_version("Atspi", "2.0")
+        gi.require_version("Gio", "2.0")
+        if importlib.util.find_spec("pyatspi") is None:
+            raise ImportError("no module pyatspi")
+    except (ImportError, ValueError) as error:
+        die("python3-pyatspi is missing (scripts/setup.sh installs it): %s" % error)
     processes = Processes()
     work = tempfile.mkdtemp(prefix="atspi-check.")
     try:
         env = start_environment(processes, work)
-        try:
-            import gi
-            gi.require_version("Atspi", "2.0")
-            from gi.repository import GLib
-            import pyatspi
-        except (ImportError, ValueError) as error:
-            die("python3-pyatspi is missing (scripts/setup.sh installs it): %s" % error)
+        # Only now: the client joins the accessibility bus of the environment it starts in.
+        from gi.repository import GLib
+        import pyatspi
 
         program_env = dict(env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                            QT_ACCESSIBILITY="1")
         program = processes.start([PROGRAM], env=program_env,
                                   stdout=open(os.path.join(work, "app.log"), "wb"),
                                   stderr=subprocess.STDOUT)
-        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
-                                str(program.pid), "--name", "^Tallix Computer$"],
-                               capture_output=True, text=True, timeout=WAIT)
-        if found.returncode != 0 or not found.stdout.split():
-            die("no window appeared")
-        window = found.stdout.split()[0]
+        window = xdotool("search", "--sync", "--onlyvisible", "--pid", str(program.pid), "--name",
+                         "^Tallix Computer$", output=True)[0]
 
         def application():
             desktop = pyatspi.Registry.getDesktop(0)
