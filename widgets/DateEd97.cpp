@@ -88,6 +88,11 @@ TDateEdit97::TDateEdit97(QWidget *parent)
     m_popupButton->setIcon(
         Pictures::transparentPicture(QString::fromLatin1(Pictures::PopupButton)));
     connect(m_popupButton, &QToolButton::clicked, this, &TDateEdit97::popupAction);
+    // A caret or selection that the program sets after the entering stays, as it would had
+    // the part been selected at once.
+    const auto keepCaret = [this] { m_enteredPartPending = false; };
+    connect(this, &QLineEdit::cursorPositionChanged, this, keepCaret);
+    connect(this, &QLineEdit::selectionChanged, this, keepCaret);
     // Only digits and the separator can be typed; an input method could commit anything.
     setAttribute(Qt::WA_InputMethodEnabled, false);
 }
@@ -289,6 +294,8 @@ bool TDateEdit97::event(QEvent *event)
 
 void TDateEdit97::keyPressEvent(QKeyEvent *event)
 {
+    // A key typed before the entering has run its course acts on the part, as it would have.
+    selectEnteredPart();
     const int key = event->key();
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     if ((key == Qt::Key_Down || key == Qt::Key_Space) && (modifiers & Qt::AltModifier)) {
@@ -346,6 +353,13 @@ void TDateEdit97::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
+void TDateEdit97::mousePressEvent(QMouseEvent *event)
+{
+    // The press places the caret, and the release selects the part that holds it.
+    m_enteredPartPending = false;
+    QLineEdit::mousePressEvent(event);
+}
+
 void TDateEdit97::mouseReleaseEvent(QMouseEvent *event)
 {
     QLineEdit::mouseReleaseEvent(event);
@@ -372,7 +386,20 @@ void TDateEdit97::focusInEvent(QFocusEvent *event)
         return;
     m_currentPart = 1;
     FindSeparators();
-    SelectPart();
+    // Selected once the toolkit has told assistive technology of the focus, which it does
+    // when this handler returns: a screen reader presents the field, then its selected part.
+    // Reported before, the selection is read as news of a field not yet presented.
+    m_enteredPartPending = true;
+    QMetaObject::invokeMethod(this, &TDateEdit97::selectEnteredPart, Qt::QueuedConnection);
+}
+
+void TDateEdit97::selectEnteredPart()
+{
+    if (!m_enteredPartPending)
+        return;
+    m_enteredPartPending = false;
+    if (hasFocus())
+        SelectPart();
 }
 
 void TDateEdit97::focusOutEvent(QFocusEvent *event)

@@ -230,6 +230,7 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -244,6 +245,10 @@ private:
     void takeFocusBack();
     // While the popup is shown the edit shows no selection highlight.
     void hideSelectionHighlight(bool hide);
+
+    // The month part selected on entering, unless a click or the program moved the caret
+    // first; a key comes after it.
+    void selectEnteredPart();
 
     void FindSeparators();
     void PartAtCaret();
@@ -270,6 +275,8 @@ private:
     // The focus went to another window (the popup, a box, another program): when it comes
     // back from there, the selection stays as the user left it.
     bool m_leftForAnotherWindow = false;
+    // Entered, with the month part not selected yet.
+    bool m_enteredPartPending = false;
     // The palette set before the popup hid the highlight (empty: none of the field's own).
     std::optional<QPalette> m_paletteBeforePopup;
 };

@@ -80,6 +80,8 @@ int shortestRun(const QImage &image, const QRect &rect, const QColor &color)
 
 // The step buttons, and the pixel column shared by the previous-year and previous-month ones.
 enum class StepButton { PrevMonth, NextMonth, PrevYear, NextYear, SharedColumn };
+// What assistive technology presses: a button, or the day 20 May 2000.
+enum class Pressed { PrevYear, PrevMonth, NextMonth, NextYear, Close, Day };
 // How the popup is closed without a pick.
 enum class Close { CloseButton, Escape, ClickOutside, ClickOnPopupButton };
 
@@ -87,6 +89,7 @@ enum class Close { CloseButton, Escape, ClickOutside, ClickOnPopupButton };
 
 Q_DECLARE_METATYPE(StepButton)
 Q_DECLARE_METATYPE(Close)
+Q_DECLARE_METATYPE(Pressed)
 
 class TestCalPop : public QObject
 {
@@ -774,39 +777,60 @@ void TestCalPop::accessibleTableNamesEveryDayByItsDate()
 
 void TestCalPop::accessibleButtonsAndDaysPress_data()
 {
-    QTest::addColumn<int>("child");
+    QTest::addColumn<Pressed>("pressed");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("written");
     // The text written when Enter follows the press, or at once for a day.
-    QTest::newRow("previous year") << 0 << "May 1999"
+    QTest::newRow("previous year") << Pressed::PrevYear << "May 1999"
                                    << "05/15/1999";
-    QTest::newRow("previous month") << 1 << "April 2000"
+    QTest::newRow("previous month") << Pressed::PrevMonth << "April 2000"
                                     << "04/15/2000";
-    QTest::newRow("next month") << 3 << "June 2000"
+    QTest::newRow("next month") << Pressed::NextMonth << "June 2000"
                                 << "06/15/2000";
-    QTest::newRow("next year") << 4 << "May 2001"
+    QTest::newRow("next year") << Pressed::NextYear << "May 2001"
                                << "05/15/2001";
-    QTest::newRow("close") << 6 << ""
+    QTest::newRow("close") << Pressed::Close << ""
                            << "05/15/2000";
-    QTest::newRow("a day") << -20 << ""
+    QTest::newRow("a day") << Pressed::Day << ""
                            << "05/20/2000";
 }
 
 void TestCalPop::accessibleButtonsAndDaysPress()
 {
-    QFETCH(int, child);
+    QFETCH(Pressed, pressed);
     QFETCH(QString, title);
     QFETCH(QString, written);
     TfrmCalPop *popup = open(QStringLiteral("05/15/2000"));
     QVERIFY(popup);
     QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(popup);
-    // 20 May 2000 in row 3, column 5 of a week from Monday.
-    QAccessibleInterface *pressed
-        = child >= 0 ? dialog->child(child) : dialog->child(5)->tableInterface()->cellAt(2, 5);
-    QVERIFY(pressed->actionInterface());
-    QCOMPARE(pressed->actionInterface()->actionNames(),
+    // The dialog's children in reading order; 20 May 2000 in row 3, column 6 of a week from
+    // Monday.
+    QAccessibleInterface *target = nullptr;
+    switch (pressed) {
+    case Pressed::PrevYear:
+        target = dialog->child(0);
+        break;
+    case Pressed::PrevMonth:
+        target = dialog->child(1);
+        break;
+    case Pressed::NextMonth:
+        target = dialog->child(3);
+        break;
+    case Pressed::NextYear:
+        target = dialog->child(4);
+        break;
+    case Pressed::Close:
+        target = dialog->child(6);
+        break;
+    case Pressed::Day:
+        target = dialog->child(5)->tableInterface()->cellAt(2, 5);
+        break;
+    }
+    QVERIFY(target);
+    QVERIFY(target->actionInterface());
+    QCOMPARE(target->actionInterface()->actionNames(),
              QStringList {QAccessibleActionInterface::pressAction()});
-    pressed->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    target->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     if (title.isEmpty()) {
         QVERIFY(!popup->isVisible());
     } else {

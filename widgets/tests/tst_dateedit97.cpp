@@ -62,6 +62,7 @@ private slots:
     void invertedPartRangePutsTheCaretAtItsSecondEnd();
     void mouseReleaseSelectsThePartAtTheCaret_data();
     void mouseReleaseSelectsThePartAtTheCaret();
+    void clickIntoTheFieldSelectsThePartClicked();
     void leavingWithBadTextTakesFocusBack_data();
     void leavingWithBadTextTakesFocusBack();
     void leavingStoresTheDateWithoutRewritingTheText_data();
@@ -360,6 +361,25 @@ void TestDateEdit97::mouseReleaseSelectsThePartAtTheCaret()
     QCOMPARE(field->selectedText(), selected);
 }
 
+void TestDateEdit97::clickIntoTheFieldSelectsThePartClicked()
+{
+    TDateEdit97 *field = m_w->field;
+    field->setText(QStringLiteral("05/01/2000"));
+    QVERIFY(m_w->showWithFocus());
+    field->setCursorPosition(9);
+    const QPoint inTheYear = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    m_w->other->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    // The press gives the focus; the event loop runs before the release comes.
+    QTest::mousePress(field, Qt::LeftButton, {}, inTheYear);
+    QVERIFY(field->hasFocus());
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(field, Qt::LeftButton, {}, inTheYear);
+    QCoreApplication::processEvents();
+    QCOMPARE(field->selectedText(), QStringLiteral("2000"));
+    QCOMPARE(field->CurrentPart(), 3);
+}
+
 void TestDateEdit97::leavingWithBadTextTakesFocusBack_data()
 {
     QTest::addColumn<QString>("text");
@@ -499,7 +519,7 @@ void TestDateEdit97::selectionSurvivesTheFocusComingBack()
         break;
     }
     QTRY_VERIFY(field->hasFocus());
-    QCOMPARE(field->selectedText(), selected);
+    QTRY_COMPARE(field->selectedText(), selected);
     QCOMPARE(field->text(), QStringLiteral("05/01/2000"));
 }
 
@@ -556,19 +576,32 @@ void TestDateEdit97::enteringAnnouncesThePartOnly()
     else
         QTest::keyClick(m_w->other, how == Leave::Tab ? Qt::Key_Tab : Qt::Key_Backtab);
     QVERIFY(field->hasFocus());
-    // One selection, the month's, with the caret after it; nothing selected on the way.
-    const QList<AccessibilityEvent> selections
-        = spoken.of(QAccessible::TextSelectionChanged, field);
-    QCOMPARE(selections.size(), 1);
-    QCOMPARE(selections.at(0).selectionStart, 0);
-    QCOMPARE(selections.at(0).selectionEnd, 2);
-    QCOMPARE(selections.at(0).cursor, 2);
-    for (const AccessibilityEvent &caret : spoken.of(QAccessible::TextCaretMoved, field))
-        QCOMPARE(caret.cursor, 2);
-    const QList<AccessibilityEvent> focus = spoken.of(QAccessible::Focus, field);
-    QCOMPARE(focus.size(), 1);
-    QCOMPARE(focus.at(0).role, QAccessible::EditableText);
+    // One selection, the month's, with the caret after it, reported after the focus; nothing
+    // selected on the way.
+    QTRY_COMPARE(spoken.of(QAccessible::TextSelectionChanged, field).size(), 1);
     QCOMPARE(field->selectedText(), QStringLiteral("05"));
+    QCoreApplication::processEvents();
+    QList<AccessibilityEvent> reports;
+    for (const AccessibilityEvent &e : spoken.events)
+        if (e.object == field)
+            reports.append(e);
+    QCOMPARE(reports.size() >= 2, true);
+    for (const AccessibilityEvent &e : reports)
+        qDebug("type %d sel %d-%d cursor %d", int(e.type), e.selectionStart, e.selectionEnd,
+               e.cursor);
+    QCOMPARE(reports.at(0).type, QAccessible::Focus);
+    QCOMPARE(reports.at(0).role, QAccessible::EditableText);
+    for (qsizetype i = 1; i < reports.size(); ++i) {
+        const AccessibilityEvent &e = reports.at(i);
+        QVERIFY2(e.type == QAccessible::TextSelectionChanged
+                     || e.type == QAccessible::TextCaretMoved,
+                 qPrintable(QString::number(e.type)));
+        QCOMPARE(e.cursor, 2);
+        if (e.type == QAccessible::TextSelectionChanged) {
+            QCOMPARE(e.selectionStart, 0);
+            QCOMPARE(e.selectionEnd, 2);
+        }
+    }
 }
 
 void TestDateEdit97::comingBackAnnouncesNoSelection()

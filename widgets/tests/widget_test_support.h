@@ -61,7 +61,7 @@ struct FieldWindow
         window->resize(240, 120);
     }
 
-    // Shows the window and gives the keyboard focus to the field.
+    // Shows the window and gives the keyboard focus to the field, which then selects its month.
     bool showWithFocus()
     {
         window->show();
@@ -69,6 +69,8 @@ struct FieldWindow
         if (!QTest::qWaitForWindowActive(window.get()))
             return false;
         field->setFocus(Qt::OtherFocusReason);
+        // The field selects its part once the focus has been reported.
+        QCoreApplication::processEvents();
         return field->hasFocus();
     }
 };
