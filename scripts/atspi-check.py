@@ -7,6 +7,9 @@ Starts its own X server, session bus and accessibility bus, then the program, an
   - an edit's text is read short (a screen reader cuts it out of the text's attribute runs);
   - drawn decoration (a line, a frame) takes a name, or a result is read twice (its caption
     beside the value that already speaks it);
+  - the calendar popup that Alt+Down opens in a date field is not among the program's windows,
+    named by its month, with its days as a table whose current day is selected and named by
+    its full date, and its step buttons as named push buttons that press;
   - the About box's links are not links with their targets as description, or the help window
     is not a window with its title whose text area has a name and reads no marker characters;
   - Tab into a plain edit is reported to a screen reader in the wrong order: its selection or
@@ -330,6 +333,63 @@ def check_focus_reports(pyatspi, GLib, app, window):
         pyatspi.Registry.deregisterEventListener(record, *kinds)
 
 
+def check_calendar_popup(pyatspi, app, window):
+    """Alt+Down in the end-of-cycle field: the popup among the program's windows, its days a
+    table whose current day, the field's date, is selected and named by its full date."""
+    xdotool("windowfocus", "--sync", window)
+    field = find(app, "text", "End of Cycle (MM/DD/YYYY)")
+    if not field:
+        return
+    field.queryComponent().grabFocus()
+    if not until(lambda: field.getState().contains(pyatspi.STATE_FOCUSED),
+                 "the end-of-cycle field does not take the focus"):
+        return
+    xdotool("key", "--clearmodifiers", "alt+Down")
+
+    def shown_popup():
+        for index in range(app.childCount):
+            popup = app.getChildAtIndex(index)
+            if popup is not None and node_name(popup) == "May 2000" \
+                    and popup.getState().contains(pyatspi.STATE_SHOWING):
+                return popup
+        return None
+
+    popup = until(shown_popup, "no popup 'May 2000' among the program's windows")
+    if not popup:
+        return
+    if popup.getRoleName() not in ("dialog", "window", "frame"):
+        fail("the popup is a %s, not a window" % popup.getRoleName())
+    grid = find(popup, "table")
+    if not grid:
+        fail("the popup's days are not a table")
+    else:
+        table = grid.queryTable()
+        if (table.nRows, table.nColumns) != (6, 7):
+            fail("the popup's table has %d rows and %d columns, not 6 and 7"
+                 % (table.nRows, table.nColumns))
+        selected = [node_name(node) for node, _ in walk(grid)
+                    if node.getRoleName() == "table cell"
+                    and node.getState().contains(pyatspi.STATE_SELECTED)]
+        if selected != ["May 1, 2000"]:
+            fail("the popup's selected cells are %s, not 'May 1, 2000'" % selected)
+        unnamed = [node for node, _ in walk(grid) if node.getRoleName() == "table cell"
+                   and node.getState().contains(pyatspi.STATE_SHOWING) and not node_name(node)]
+        if unnamed:
+            fail("%d days of the popup have no name" % len(unnamed))
+    buttons = [node for node, _ in walk(popup) if node.getRoleName() == "push button"]
+    if len(buttons) < 2 or not all(node_name(button) for button in buttons):
+        fail("the popup's step buttons are not named push buttons: %s"
+             % [node_name(button) for button in buttons])
+    for button in buttons:
+        try:
+            if button.queryAction().nActions < 1:
+                fail("the popup's button '%s' has no action" % node_name(button))
+        except NotImplementedError:
+            fail("the popup's button '%s' has no action" % node_name(button))
+    xdotool("key", "Escape")
+    until(lambda: not shown_popup(), "the popup did not close on Escape")
+
+
 def choose_from_help_menu(pyatspi, app, window, item, keys):
     """Opens the Help menu of the main window by its access key and chooses item with keys."""
     xdotool("windowfocus", "--sync", window)
@@ -440,6 +500,7 @@ def main():
             frame = find(app, "frame", "Tallix Computer")
             check_window(pyatspi, frame)
             check_focus_reports(pyatspi, GLib, app, window)
+            check_calendar_popup(pyatspi, app, window)
             check_about_box(pyatspi, app, window)
             check_help(pyatspi, app, window)
         if program.poll() is not None:
@@ -449,8 +510,8 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
     if failures:
         die("%d failure(s)" % len(failures))
-    print("atspi-check: the window, its focus reports, the About box and the help read as "
-          "designed")
+    print("atspi-check: the window, its focus reports, the calendar popup, the About box and "
+          "the help read as designed")
 
 
 if __name__ == "__main__":
