@@ -6,6 +6,7 @@
 # Build directory: build-cross. TALLIX_CROSS_CASES sets the number of cases.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/batch-compare.sh
 
 if ! command -v aarch64-linux-gnu-g++ >/dev/null || ! command -v qemu-aarch64 >/dev/null; then
     echo "cross-check: aarch64-linux-gnu-g++ or qemu-aarch64 is not installed" >&2
@@ -41,20 +42,5 @@ TALLIX_TEST_EMULATOR="qemu-aarch64 -L $sysroot" \
     ctest --test-dir "$target" -L engine -j "$jobs" --output-on-failure
 
 echo "--- tallix-points --batch on $cases generated cases, x86-64 against AArch64"
-mkdir -p "$work"
-"$host/cli/gen-cases" "$cases" 20261222 >"$work/cases.txt"
-"$host/cli/tallix-points" --batch <"$work/cases.txt" >"$work/x86-64.txt"
-qemu-aarch64 -L "$sysroot" "$target/cli/tallix-points" --batch <"$work/cases.txt" \
-    >"$work/aarch64.txt"
-lines=$(wc -l <"$work/x86-64.txt")
-if [ "$lines" -ne "$cases" ]; then
-    echo "cross-check: $lines result lines for $cases cases"
-    exit 1
-fi
-if ! cmp "$work/x86-64.txt" "$work/aarch64.txt"; then
-    echo "cross-check: the AArch64 results differ from the x86-64 ones (see $work)"
-    diff "$work/x86-64.txt" "$work/aarch64.txt" | head -20 || true
-    exit 1
-fi
-errors=$(grep -c '^error' "$work/x86-64.txt" || true)
-echo "cross-check: $cases cases ($errors of them errors), $(wc -c <"$work/x86-64.txt") bytes, identical on x86-64 and AArch64"
+compare_batch cross-check "$work" "$cases" "$host" AArch64 \
+    qemu-aarch64 -L "$sysroot" "$target/cli/tallix-points"

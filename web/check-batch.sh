@@ -6,6 +6,7 @@
 # TALLIX_WEB_CASES sets the number of cases (default 100,000).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/batch-compare.sh
 web/build.sh
 
 jobs=$(nproc)
@@ -19,22 +20,7 @@ cmake -S . -B "$native" -G Ninja -DTALLIX_ENGINE_ONLY=ON -DTALLIX_BENCHMARKS=OFF
 cmake --build "$native" -j "$jobs" --target tallix-points gen-cases
 
 echo "--- tallix-points --batch on $cases generated cases, x86-64 against WebAssembly under Node"
-mkdir -p "$work"
-"$native/cli/gen-cases" "$cases" 20261222 >"$work/cases.txt"
-"$native/cli/tallix-points" --batch <"$work/cases.txt" >"$work/x86-64.txt"
-"${wasm[@]}" --batch <"$work/cases.txt" >"$work/wasm.txt"
-lines=$(wc -l <"$work/x86-64.txt")
-if [ "$lines" -ne "$cases" ]; then
-    echo "check-batch: $lines result lines for $cases cases"
-    exit 1
-fi
-if ! cmp "$work/x86-64.txt" "$work/wasm.txt"; then
-    echo "check-batch: the WebAssembly results differ from the x86-64 ones (see $work)"
-    diff "$work/x86-64.txt" "$work/wasm.txt" | head -20 || true
-    exit 1
-fi
-errors=$(grep -c '^error' "$work/x86-64.txt" || true)
-echo "check-batch: $cases cases ($errors of them errors), $(wc -c <"$work/x86-64.txt") bytes, identical"
+compare_batch check-batch "$work" "$cases" "$native" "WebAssembly under Node" "${wasm[@]}"
 
 echo "--- single mode, options and exit statuses, native against WebAssembly"
 # Each row: the arguments, one a field, tab-separated.

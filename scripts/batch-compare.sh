@@ -1,0 +1,30 @@
+# Sourced by the checks that compare another build's batch output with this machine's
+# (scripts/cross-check.sh, web/check-batch.sh).
+
+# compare_batch NAME WORK CASES BUILD OTHER COMMAND...
+# Generates CASES cases in WORK with BUILD's case generator, answers them with BUILD's
+# tallix-points --batch and with COMMAND --batch (the other build's, OTHER names it), and
+# requires one line a case and the same bytes from both. NAME starts every message.
+compare_batch() {
+    local name=$1 work=$2 cases=$3 build=$4 other=$5
+    shift 5
+    mkdir -p "$work"
+    "$build/cli/gen-cases" "$cases" 20261222 >"$work/cases.txt"
+    "$build/cli/tallix-points" --batch <"$work/cases.txt" >"$work/x86-64.txt"
+    "$@" --batch <"$work/cases.txt" >"$work/other.txt"
+    local lines
+    lines=$(wc -l <"$work/x86-64.txt")
+    if [ "$lines" -ne "$cases" ]; then
+        echo "$name: $lines result lines for $cases cases"
+        return 1
+    fi
+    if ! cmp "$work/x86-64.txt" "$work/other.txt"; then
+        echo "$name: the $other results differ from the x86-64 ones (see $work)"
+        diff "$work/x86-64.txt" "$work/other.txt" | head -20 || true
+        return 1
+    fi
+    local errors
+    errors=$(grep -c '^error' "$work/x86-64.txt" || true)
+    echo "$name: $cases cases ($errors of them errors), $(wc -c <"$work/x86-64.txt") bytes," \
+        "identical on x86-64 and $other"
+}
