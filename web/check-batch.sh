@@ -42,6 +42,10 @@ while IFS= read -r row; do
     fi
 done <<'ROWS'
 --help
+--version
+--delimiter	.
+--delimiter	ab
+--cycle
 --cycle	03/31/2001	--service	06/20/1985	--rank	09/15/1998	--grade	6	--msm	1	--cm	2	--am	3	--cutoff	299.75	--ratings	5545300000
 --cycle=09/30/2003	--service=09/16/1975	--rank=01/15/1999	--grade=8	--msm=4	--cm=2	--am=1	--ratings=5555555555
 --delimiter	.	--cycle	05.01.2000	--service	05.01.2000	--rank	05.01.2000	--ratings	0000050400
