@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/setup.sh
 tallix_install "${TALLIX_RUN_PACKAGES[@]}"
-cmake -S . -B build -G Ninja -DTALLIX_BENCHMARKS=OFF
+# The program alone: its tests and benchmarks need packages that only test.sh installs.
+cmake -S . -B build -G Ninja -DBUILD_TESTING=OFF -DTALLIX_BENCHMARKS=OFF
 cmake --build build -j "$(nproc)"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "run.sh: no display (DISPLAY and WAYLAND_DISPLAY are unset): Tallix Computer is a" >&2

@@ -24,7 +24,8 @@ check() {
 
 # Steps chained with &&: errexit does not act inside a function run as a condition.
 build_and_test() {
-    cmake -S . -B build -G Ninja &&
+    # Tests and benchmarks named: a build folder that run.sh configured has them off.
+    cmake -S . -B build -G Ninja -DBUILD_TESTING=ON -DTALLIX_BENCHMARKS=ON &&
         cmake --build build -j "$jobs" &&
         ctest --test-dir build --output-on-failure -j "$jobs"
 }
