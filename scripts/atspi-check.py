@@ -278,7 +278,10 @@ def focused_object(pyatspi, app):
 
 
 def check_focus_reports(pyatspi, GLib, app, window):
-    """Tab from Compute through the edits: what a screen reader hears of each plain edit."""
+    """Tab from Compute through the edits: each reports its focus before anything else, and a
+    plain edit left behind drops its selection without a report."""
+    dates = ["End of Cycle (MM/DD/YYYY)", "Date of Service (MM/DD/YYYY)",
+             "Date of Rank (MM/DD/YYYY)"]
     plain = ["Current pay grade, E-", "Number of MSM", "Number of CM", "Number of AM",
              "Approximate cutoff"]
     events = []
@@ -318,7 +321,7 @@ def check_focus_reports(pyatspi, GLib, app, window):
             while time.monotonic() < quiet_until:
                 pump()
                 time.sleep(0.02)
-            if entered in plain:
+            if entered in dates + plain:
                 first = next(kind for kind, name, _ in events if name == entered)
                 if first != kinds[0]:
                     fail("Tab into '%s' reports %s before its focus" % (entered, first))
