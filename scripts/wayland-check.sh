@@ -1,0 +1,254 @@
+#!/usr/bin/env bash
+# The real program natively on Wayland, under weston's headless backend: the window is drawn at
+# its designed size with the application id of its menu entry and asks for that size as its
+# smallest and largest, Tab and Alt+Down open the calendar popup beside the first date field,
+# Escape closes it, and Controls, Exit ends the program with exit code 0. Weston reports where
+# it placed each surface (its scene graph, with --debug) and what each client asked (its
+# protocol stream), and its screenshots show what was drawn there.
+# The headless backend has no input devices: scripts/weston-input.c, built here as a weston
+# module, adds a seat whose keys reach the program through the compositor as a user's do.
+# TALLIX_BUILD_DIR names the build folder (default: build).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+program=${TALLIX_BUILD_DIR:-build}/app/tallix-computer
+fail() {
+    echo "wayland-check: FAIL: $*" >&2
+    exit 1
+}
+[ -x "$program" ] || fail "$program is not built"
+for tool in weston weston-screenshooter weston-debug gcc pkg-config python3; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"
+done
+pkg-config --exists libweston-10 || fail "libweston-10-dev is missing (scripts/setup.sh installs it)"
+ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 \
+    || fail "the toolkit's Wayland plugin is missing (qt6-wayland)"
+
+work=$(mktemp -d)
+weston_pid=
+app_pid=
+proto_pid=
+input=
+cleanup() {
+    [ -n "$input" ] && exec {input}>&- 2>/dev/null || true
+    [ -n "$proto_pid" ] && kill "$proto_pid" 2>/dev/null || true
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null || true
+    [ -n "$app_pid" ] && timeout 10 tail --pid="$app_pid" -f /dev/null 2>/dev/null || true
+    [ -n "$weston_pid" ] && timeout 10 tail --pid="$weston_pid" -f /dev/null 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+gcc -std=c11 -D_POSIX_C_SOURCE=200809L -O2 -Wall -Wextra -Werror -shared -fPIC \
+    -o "$work/weston-input.so" scripts/weston-input.c \
+    $(pkg-config --cflags --libs libweston-10 wayland-server) || fail "building the input module"
+
+# A plain background, no panel and no on-screen keyboard: only the program draws.
+cat >"$work/weston.ini" <<EOF
+[core]
+idle-time=0
+
+[shell]
+background-color=0xff204060
+panel-position=none
+locking=false
+
+[input-method]
+path=
+EOF
+
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$work/shots"
+mkfifo "$work/input"
+socket=tallix-wayland-$$
+TALLIX_WESTON_INPUT=$work/input weston --config="$work/weston.ini" \
+    --backend=headless-backend.so --use-pixman --width=1024 --height=768 --socket="$socket" \
+    --debug --modules="$work/weston-input.so" >"$work/weston.log" 2>&1 &
+weston_pid=$!
+exec {input}<>"$work/input"
+for ((i = 0; i < 200; i++)); do
+    [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
+    kill -0 "$weston_pid" 2>/dev/null || fail "weston ended: $(cat "$work/weston.log")"
+    sleep 0.1
+done
+[ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "weston did not start: $(cat "$work/weston.log")"
+
+export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland DBUS_SESSION_BUS_ADDRESS=disabled:
+unset DISPLAY
+# The protocol as weston sees it, from before the program connects: another client's requests
+# show once the stream is on.
+timeout 120 weston-debug proto >"$work/proto.log" 2>&1 &
+proto_pid=$!
+for ((i = 0; i < 100; i++)); do
+    timeout 10 weston-debug -l >/dev/null 2>&1 || true
+    [ -s "$work/proto.log" ] && break
+    sleep 0.1
+done
+[ -s "$work/proto.log" ] || fail "no protocol stream from weston"
+"$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+
+scene() {
+    timeout 10 weston-debug scene-graph 2>/dev/null
+}
+# "x1 y1 x2 y2" of the first view whose line matches, then of its opaque region.
+view_rect() {
+    scene | awk -v pattern="$1" -v field="$2" '
+        index($0, pattern) { found = 1; next }
+        found && $1 == field { gsub(/->/, " "); gsub(/[^0-9 ]/, " "); $1 = $1; print; exit }
+        found && /View [0-9]+ / { exit }'
+}
+wait_for() {
+    local what=$1 pattern=$2 seconds=$3 rect= i
+    for ((i = 0; i < seconds * 10; i++)); do
+        rect=$(view_rect "$pattern" position:)
+        [ -n "$rect" ] && break
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended: $(cat "$work/app.log")"
+        sleep 0.1
+    done
+    [ -n "$rect" ] || fail "$what did not appear: $(cat "$work/app.log")"
+    echo "$rect"
+}
+# Takes a screenshot into $work/NAME.png (weston-screenshooter writes into its folder).
+shot() {
+    rm -f "$work"/shots/*.png
+    (cd "$work/shots" && timeout 10 weston-screenshooter >/dev/null 2>&1) || fail "weston-screenshooter"
+    mv "$work"/shots/*.png "$work/$1.png" || fail "no screenshot"
+}
+send() {
+    local line
+    for line in "$@"; do
+        echo "$line" >&"$input"
+        sleep 0.05
+    done
+}
+# Pixel figures of a screenshot, from its PNG data (8-bit RGB or RGBA, not interlaced).
+pixels() {
+    python3 - "$@" <<'EOF'
+import struct, sys, zlib
+
+def read_png(path):
+    data = open(path, 'rb').read()
+    pos, idat = 8, b''
+    while pos < len(data):
+        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b'IHDR':
+            width, height, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
+            if depth != 8 or interlace or colour not in (2, 6):
+                sys.exit('unexpected PNG format')
+            step = 4 if colour == 6 else 3
+        elif kind == b'IDAT':
+            idat += body
+    raw, stride = zlib.decompress(idat), width * step
+    rows, prev, at = [], bytearray(stride), 0
+    for _ in range(height):
+        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
+        at += 1 + stride
+        for x in range(stride):
+            a = line[x - step] if x >= step else 0
+            b = prev[x]
+            c = prev[x - step] if x >= step else 0
+            if kind == 1:
+                line[x] = (line[x] + a) & 255
+            elif kind == 2:
+                line[x] = (line[x] + b) & 255
+            elif kind == 3:
+                line[x] = (line[x] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([bytes(line[x * step:x * step + 3]) for x in range(width)])
+        prev = line
+    return rows
+
+command = sys.argv[1]
+if command == 'bbox':
+    # The bounding box of everything that differs from the top left pixel, the background's
+    # colour after the compositor's colour handling (the centred window never covers it).
+    rows = read_png(sys.argv[2])
+    background = rows[0][0]
+    xs, ys = [], []
+    for y, row in enumerate(rows):
+        hits = [x for x, pixel in enumerate(row) if pixel != background]
+        if hits:
+            ys.append(y)
+            xs += [hits[0], hits[-1]]
+    print(min(xs), min(ys), max(xs) + 1, max(ys) + 1) if xs else print('none')
+elif command == 'changed':
+    # The share, in per cent, of the pixels in x1 y1 x2 y2 that differ between two shots.
+    first, second = read_png(sys.argv[2]), read_png(sys.argv[3])
+    x1, y1, x2, y2 = map(int, sys.argv[4:8])
+    total = (x2 - x1) * (y2 - y1)
+    changed = sum(first[y][x] != second[y][x] for y in range(y1, y2) for x in range(x1, x2))
+    print(100 * changed // total)
+EOF
+}
+
+# The window and its content, where weston placed them.
+read -r wx1 wy1 wx2 wy2 < <(wait_for "the window" "top-level window 'Tallix Computer'" 30)
+scene | grep -q "top-level window 'Tallix Computer' of org.example.TallixComputer," \
+    || fail "the window's application id is not the menu entry's org.example.TallixComputer"
+read -r cx1 cy1 cx2 cy2 < <(view_rect "top-level window 'Tallix Computer'" "[opaque:")
+[ -n "${cy2:-}" ] || fail "no opaque content area in the scene graph"
+width=$((cx2 - cx1))
+height=$((cy2 - cy1))
+menu=$((height - 310))
+[ "$width" -eq 434 ] || fail "content width is $width, not 434"
+[ "$menu" -gt 0 ] && [ "$menu" -le 40 ] || fail "content height is $height, not 310 plus the menu bar"
+# Fixed in size, as the design wants: a compositor that draws the title bar offers no maximize
+# for a window whose smallest and largest sizes are one. (The toolkit's own title bar, drawn
+# where the compositor draws none, as here, shows a maximize button whatever the flags in
+# Qt 6.4.)
+toplevel=$(sed -n "s/.*rq \(xdg_toplevel@[0-9]*\)\.set_app_id(\"org.example.TallixComputer\").*/\1/p" \
+    "$work/proto.log" | tail -n 1)
+[ -n "$toplevel" ] || fail "no toplevel with the application id org.example.TallixComputer"
+for request in set_min_size set_max_size; do
+    asked=$(sed -n "s/.*rq $toplevel\.$request(\([0-9]*\), \([0-9]*\)).*/\1 x \2/p" \
+        "$work/proto.log" | tail -n 1)
+    [ "$asked" = "$width x $height" ] || fail "the window's $request is '$asked', not $width x $height"
+done
+sleep 0.5
+shot first
+read -r bx1 by1 bx2 by2 < <(pixels bbox "$work/first.png")
+[ "$bx1 $by1 $bx2 $by2" = "$wx1 $wy1 $wx2 $wy2" ] \
+    || fail "drawn at $bx1,$by1-$bx2,$by2, not where the window is: $wx1,$wy1-$wx2,$wy2"
+echo "wayland-check: window drawn at $wx1,$wy1 ($((wx2 - wx1)) x $((wy2 - wy1)) with the title bar)," \
+    "content $width x $height (client area 434 x 310 under the menu bar), fixed in size"
+
+# Tab from Compute, which has the focus at start, to the first date field; then Alt+Down.
+send "key 15 1" "key 15 0" "key 56 1" "key 108 1" "key 108 0" "key 56 0"
+read -r px1 py1 px2 py2 < <(wait_for "the calendar popup" "role xdg_popup" 10)
+# The field lies at 48, 40 in the client area, 97 x 21 with a 2-pixel frame; the popup's
+# corner is one pixel beyond the bottom left of the field's inner area.
+expect_x=$((cx1 + 48 + 2 + 1))
+expect_y=$((cy1 + menu + 40 + 21 - 2 + 1))
+[ "$px1 $py1" = "$expect_x $expect_y" ] \
+    || fail "the popup is at $px1,$py1, not beside its field at $expect_x,$expect_y"
+[ "$((px2 - px1)) x $((py2 - py1))" = "176 x 140" ] \
+    || fail "the popup is $((px2 - px1)) x $((py2 - py1)), not 176 x 140"
+sleep 0.5
+shot popup
+drawn=$(pixels changed "$work/first.png" "$work/popup.png" "$px1" "$py1" "$px2" "$py2")
+[ "$drawn" -ge 50 ] || fail "the popup's area changed in only $drawn% of its pixels"
+echo "wayland-check: Alt+Down opened the 176 x 140 calendar popup at $px1,$py1, beside its field"
+
+send "key 1 1" "key 1 0"
+for ((i = 0; i < 100; i++)); do
+    scene | grep -q "role xdg_popup" || break
+    sleep 0.1
+done
+scene | grep -q "role xdg_popup" && fail "Escape did not close the popup"
+
+# Controls, Exit by its access letters.
+send "key 56 1" "key 46 1" "key 46 0" "key 56 0"
+sleep 0.3
+send "key 18 1" "key 18 0"
+timeout 20 tail --pid="$app_pid" -f /dev/null || fail "the program did not end after Controls, Exit"
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "exit code $status: $(tail -n 40 "$work/app.log")"
+echo "wayland-check: Escape closed the popup; Controls, Exit ended the program with exit code 0"
