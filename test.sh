@@ -54,6 +54,8 @@ check "every fuzz target for about 20 seconds" fuzz/run.sh 20
 check "the real program under Xvfb" scripts/e2e.sh
 check "the real program's accessibility tree and focus reports over AT-SPI under Xvfb" \
     scripts/atspi-check.py
+check "the real program on Wayland under weston's headless backend: size, calendar popup, exit" \
+    scripts/wayland-check.sh
 check "the web edition: tallix-points under Node, its batch output against this machine's" \
     web/check-batch.sh
 check "the web edition: the engine's tests compiled to WebAssembly, under Node" web/check-engine.sh
@@ -61,6 +63,11 @@ check "the web page in headless Chromium: the worked examples typed, errors, cal
     web/check-page.sh
 check "the Debian packages: build with their tests, lintian, menu entry, icons, manual pages" \
     package_and_lint
+# A few minutes more, most of them downloads: only when asked.
+if [ "${TALLIX_PACKAGE_CHECK:-0}" = 1 ]; then
+    check "the Debian packages installed, started and purged on a fresh Debian 12 root" \
+        scripts/package-check.sh
+fi
 
 echo
 echo "checks: $passed passed, ${#failed[@]} failed"
