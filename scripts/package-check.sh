@@ -131,8 +131,9 @@ Points Needed: -43.17
 Needed/Test: -21.58'
 actual=$(in_root tallix-points) || fail "tallix-points failed"
 [ "$actual" = "$expected" ] || fail "tallix-points printed: $actual"
-[ "$(in_root tallix-computer --version)" = "tallix-computer $version" ] \
-    || fail "tallix-computer --version"
+for program in tallix-computer tallix-points; do
+    [ "$(in_root "$program" --version)" = "$program $version" ] || fail "$program --version"
+done
 in_root ldd /usr/bin/tallix-points | grep -qi qt && fail "tallix-points links a Qt library"
 echo "package-check: tallix-points computes the defaults"
 
