@@ -189,7 +189,6 @@ void TDateEdit97::loaded()
         return;
     m_popup = new TfrmCalPop(this);
     m_popup->hide();
-    m_popup->installEventFilter(this);
     connect(m_popup, &TfrmCalPop::dateChosen, this, &TDateEdit97::setDate);
 }
 
@@ -199,31 +198,24 @@ bool TDateEdit97::popupButtonContains(QPoint globalPos) const
         && m_popupButton->rect().contains(m_popupButton->mapFromGlobal(globalPos));
 }
 
-bool TDateEdit97::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_popup && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
-        hideSelectionHighlight(event->type() == QEvent::Show);
-    return QLineEdit::eventFilter(watched, event);
-}
-
 void TDateEdit97::hideSelectionHighlight(bool hide)
 {
-    // The selection itself stays (it is the user's when the focus comes back); only its
-    // colours become those of plain text.
-    if (hide == m_paletteBeforePopup.has_value())
+    // The selection itself stays; only its colours become those of plain text.
+    if (hide == m_paletteBeforeLeaving.has_value())
         return;
     if (hide) {
-        m_paletteBeforePopup = testAttribute(Qt::WA_SetPalette) ? palette() : QPalette();
-        QPalette plain = palette();
+        m_paletteBeforeLeaving = testAttribute(Qt::WA_SetPalette) ? palette() : QPalette();
+        QPalette plain = *m_paletteBeforeLeaving;
+        const QPalette shown = palette();
         for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            plain.setColor(group, QPalette::Highlight, plain.color(group, QPalette::Base));
-            plain.setColor(group, QPalette::HighlightedText, plain.color(group, QPalette::Text));
+            plain.setColor(group, QPalette::Highlight, shown.color(group, QPalette::Base));
+            plain.setColor(group, QPalette::HighlightedText, shown.color(group, QPalette::Text));
         }
         setPalette(plain);
     } else {
         // An empty palette inherits the window's again.
-        setPalette(*m_paletteBeforePopup);
-        m_paletteBeforePopup.reset();
+        setPalette(*m_paletteBeforeLeaving);
+        m_paletteBeforeLeaving.reset();
     }
 }
 
@@ -381,6 +373,7 @@ void TDateEdit97::focusInEvent(QFocusEvent *event)
     } else {
         QLineEdit::focusInEvent(event);
     }
+    hideSelectionHighlight(false);
     // The focus given back by the popup or another window keeps the part the user selected.
     if (returning)
         return;
@@ -404,7 +397,12 @@ void TDateEdit97::selectEnteredPart()
 
 void TDateEdit97::focusOutEvent(QFocusEvent *event)
 {
-    QLineEdit::focusOutEvent(event);
+    // The field keeps its selection when the focus leaves and only stops showing it, as the
+    // edit control of the design does. The edit would drop it, and a screen reader would say
+    // "Text unselected." of a field the user has just left.
+    QFocusEvent keepingSelection(event->type(), Qt::ActiveWindowFocusReason);
+    QLineEdit::focusOutEvent(&keepingSelection);
+    hideSelectionHighlight(true);
     if (changesWindow(event->reason())) {
         m_leftForAnotherWindow = true;
         return;

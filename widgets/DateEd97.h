@@ -228,7 +228,6 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -243,7 +242,8 @@ private:
     void popupAction();
     void clearAction();
     void takeFocusBack();
-    // While the popup is shown the edit shows no selection highlight.
+    // Without the focus (the popup open, another control or window active) the edit shows no
+    // selection highlight.
     void hideSelectionHighlight(bool hide);
 
     // The month part selected on entering, unless a click or the program moved the caret
@@ -277,8 +277,9 @@ private:
     bool m_leftForAnotherWindow = false;
     // Entered, with the month part not selected yet.
     bool m_enteredPartPending = false;
-    // The palette set before the popup hid the highlight (empty: none of the field's own).
-    std::optional<QPalette> m_paletteBeforePopup;
+    // The palette set before the focus left and the highlight was hidden (empty: none of
+    // the field's own).
+    std::optional<QPalette> m_paletteBeforeLeaving;
 };
 
 // The style type and its values at namespace scope, as the rest of the program names them.

@@ -75,6 +75,7 @@ private slots:
     void enteringAnnouncesThePartOnly_data();
     void enteringAnnouncesThePartOnly();
     void comingBackAnnouncesNoSelection();
+    void leavingKeepsTheSelectionUnshownAndUnannounced();
     void aPickRewritesATypedText();
     void twoBadFieldsDoNotFightForTheFocus();
     void writingDateRewritesTextAndSignals();
@@ -568,6 +569,8 @@ void TestDateEdit97::enteringAnnouncesThePartOnly()
     auto *field = m_w->window->findChild<TDateEdit97 *>(target);
     field->setText(QStringLiteral("05/01/2000"));
     QVERIFY(m_w->showWithFocus());
+    // The year selected when the first field was left, which entering replaces by the month.
+    QTest::keyClicks(m_w->field, QStringLiteral("//"));
     m_w->other->setFocus(Qt::OtherFocusReason);
     QVERIFY(m_w->other->hasFocus());
     AccessibilityEvents spoken;
@@ -616,6 +619,29 @@ void TestDateEdit97::comingBackAnnouncesNoSelection()
     QTRY_VERIFY(field->hasFocus());
     QVERIFY(spoken.of(QAccessible::TextSelectionChanged, field).isEmpty());
     QCOMPARE(field->selectedText(), QStringLiteral("01"));
+}
+
+void TestDateEdit97::leavingKeepsTheSelectionUnshownAndUnannounced()
+{
+    TDateEdit97 *field = m_w->field;
+    field->setText(QStringLiteral("05/01/2000"));
+    QVERIFY(m_w->showWithFocus());
+    const QColor highlight = field->palette().color(QPalette::Active, QPalette::Highlight);
+    AccessibilityEvents spoken;
+    QTest::keyClick(field, Qt::Key_Tab);
+    QVERIFY(m_w->other->hasFocus());
+    QCoreApplication::processEvents();
+    QVERIFY(spoken.of(QAccessible::TextSelectionChanged, field).isEmpty());
+    QCOMPARE(field->selectedText(), QStringLiteral("05"));
+    const QImage image = field->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            QVERIFY(image.pixel(x, y) != highlight.rgb());
+    // Its own palette again when it has the focus back.
+    QTest::keyClick(m_w->other, Qt::Key_Backtab);
+    QVERIFY(field->hasFocus());
+    QVERIFY(!field->testAttribute(Qt::WA_SetPalette));
+    QCOMPARE(field->palette().color(QPalette::Active, QPalette::Highlight), highlight);
 }
 
 void TestDateEdit97::aPickRewritesATypedText()
