@@ -400,7 +400,11 @@ void TDateEdit97::focusOutEvent(QFocusEvent *event)
     // The field keeps its selection when the focus leaves and only stops showing it, as the
     // edit control of the design does. The edit would drop it, and a screen reader would say
     // "Text unselected." of a field the user has just left.
-    QFocusEvent keepingSelection(event->type(), Qt::ActiveWindowFocusReason);
+    // (The popup's own reason keeps it too, and tells the edit that editing goes on there.)
+    QFocusEvent keepingSelection(event->type(),
+                                 event->reason() == Qt::PopupFocusReason
+                                     ? Qt::PopupFocusReason
+                                     : Qt::ActiveWindowFocusReason);
     QLineEdit::focusOutEvent(&keepingSelection);
     hideSelectionHighlight(true);
     if (changesWindow(event->reason())) {
