@@ -1,5 +1,6 @@
 #include "app/Accessibility.h"
 
+#include "app/RichTextAccessible.h"
 #include "widgets/LineEditAccessible.h"
 
 #include <QAccessibleWidget>
@@ -8,21 +9,12 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollBar>
-#include <QTextBlock>
 #include <QTextBrowser>
-#include <QTextDocument>
-#include <QTextFrame>
-#include <QTextTable>
 #include <QTimer>
 
 namespace {
 
 constexpr char DecorationProperty[] = "tallixDecoration";
-// The characters that a rich-text document holds where a frame (a table, a table cell) begins
-// and ends: two of Unicode's noncharacters.
-constexpr char16_t FrameStart = 0xfdd0;
-constexpr char16_t FrameEnd = 0xfdd1;
 constexpr char SpokenWithControlProperty[] = "tallixSpokenWithControl";
 
 bool flagged(const QObject *object, const char *property)
@@ -112,173 +104,6 @@ public:
     explicit WindowAccessible(QWidget *window)
         : QAccessibleWidget(window, QAccessible::Window)
     {
-    }
-};
-
-// A read-only rich text: the help pages. The toolkit reads its text with the markers that stand
-// for frames and table cells in the document ("figures:\ufdd0End of Cycle\ufdd003/31/2001");
-// here each table row is a line of its own with its cells apart, and every other marker a line
-// break, one character for one, so that offsets stay those of the document.
-class RichTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface
-{
-public:
-    explicit RichTextAccessible(QTextBrowser *browser)
-        : QAccessibleWidget(browser, QAccessible::EditableText)
-    {
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.readOnly = true;
-        s.multiLine = true;
-        s.selectableText = true;
-        return s;
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value)
-            return readingText();
-        return QAccessibleWidget::text(t);
-    }
-
-    void *interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface *>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
-
-    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = *endOffset = 0;
-        const QTextCursor cursor = browser()->textCursor();
-        if (selectionIndex != 0 || !cursor.hasSelection())
-            return;
-        *startOffset = cursor.selectionStart();
-        *endOffset = cursor.selectionEnd();
-    }
-    int selectionCount() const override { return browser()->textCursor().hasSelection() ? 1 : 0; }
-    void addSelection(int startOffset, int endOffset) override
-    {
-        setSelection(0, startOffset, endOffset);
-    }
-    void removeSelection(int selectionIndex) override
-    {
-        if (selectionIndex != 0)
-            return;
-        QTextCursor cursor = browser()->textCursor();
-        cursor.clearSelection();
-        browser()->setTextCursor(cursor);
-    }
-    void setSelection(int selectionIndex, int startOffset, int endOffset) override
-    {
-        if (selectionIndex != 0)
-            return;
-        QTextCursor cursor(browser()->document());
-        cursor.setPosition(clamped(startOffset));
-        cursor.setPosition(clamped(endOffset), QTextCursor::KeepAnchor);
-        browser()->setTextCursor(cursor);
-    }
-    int cursorPosition() const override { return browser()->textCursor().position(); }
-    void setCursorPosition(int position) override
-    {
-        QTextCursor cursor(browser()->document());
-        cursor.setPosition(clamped(position));
-        browser()->setTextCursor(cursor);
-    }
-
-    QString text(int startOffset, int endOffset) const override
-    {
-        if (startOffset > endOffset)
-            return QString();
-        return readingText().mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return int(readingText().size()); }
-
-    QRect characterRect(int offset) const override
-    {
-        if (offset < 0 || offset >= characterCount())
-            return QRect();
-        QTextCursor cursor(browser()->document());
-        cursor.setPosition(offset);
-        const QRect before = browser()->cursorRect(cursor);
-        cursor.setPosition(offset + 1);
-        const QRect after = browser()->cursorRect(cursor);
-        QRect character = before;
-        if (after.top() == before.top() && after.left() > before.left())
-            character.setRight(after.left() - 1);
-        return character.translated(browser()->viewport()->mapToGlobal(QPoint(0, 0)));
-    }
-    int offsetAtPoint(const QPoint &point) const override
-    {
-        const QPoint local = browser()->viewport()->mapFromGlobal(point);
-        if (!browser()->viewport()->rect().contains(local))
-            return -1;
-        return browser()->cursorForPosition(local).position();
-    }
-    void scrollToSubstring(int startIndex, int endIndex) override
-    {
-        setSelection(0, startIndex, endIndex);
-        browser()->ensureCursorVisible();
-    }
-    QString attributes(int offset, int *startOffset, int *endOffset) const override
-    {
-        // One plain run, as for the edits: a screen reader that joins runs reads it whole.
-        const int count = characterCount();
-        if (offset < 0 || offset >= count) {
-            *startOffset = *endOffset = qBound(0, offset, count);
-            return QString();
-        }
-        *startOffset = 0;
-        *endOffset = count;
-        return QString();
-    }
-
-private:
-    QTextBrowser *browser() const { return static_cast<QTextBrowser *>(widget()); }
-
-    int clamped(int offset) const { return qBound(0, offset, characterCount()); }
-
-    QString readingText() const
-    {
-        const QTextDocument *document = browser()->document();
-        // The document's characters, its closing paragraph separator left out.
-        QString text = document->toRawText().left(qMax(0, document->characterCount() - 1));
-        QList<QTextFrame *> frames {document->rootFrame()};
-        while (!frames.isEmpty()) {
-            QTextFrame *frame = frames.takeFirst();
-            frames << frame->childFrames();
-            auto *table = qobject_cast<QTextTable *>(frame);
-            if (!table)
-                continue;
-            for (int row = 0; row < table->rows(); ++row) {
-                for (int column = 0; column < table->columns(); ++column) {
-                    const QTextTableCell cell = table->cellAt(row, column);
-                    const int marker = cell.firstPosition() - 1;
-                    if (cell.row() == row && cell.column() == column && marker >= 0
-                        && marker < text.size() && text.at(marker) == QChar(FrameStart))
-                        text[marker] = column == 0 ? QLatin1Char('\n') : QLatin1Char('\t');
-                }
-            }
-        }
-        for (QChar &character : text) {
-            switch (character.unicode()) {
-            case QChar::ParagraphSeparator:
-            case QChar::LineSeparator:
-            case FrameStart:
-            case FrameEnd:
-                character = QLatin1Char('\n');
-                break;
-            case QChar::ObjectReplacementCharacter:
-                character = QLatin1Char(' ');
-                break;
-            default:
-                break;
-            }
-        }
-        return text;
     }
 };
 

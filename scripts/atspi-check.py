@@ -11,7 +11,8 @@ Starts its own X server, session bus and accessibility bus, then the program, an
     named by its month, with its days as a table whose current day is selected and named by
     its full date, and its step buttons as named push buttons that press;
   - the About box's links are not links with their targets as description, or the help window
-    is not a window with its title whose text area has a name and reads no marker characters;
+    is not a window with its title whose text area has a name and reads no marker characters,
+    and whose worked example reads its figures as a table;
   - Tab into a plain edit is reported to a screen reader in the wrong order: its selection or
     caret before its focus (read then as news of a field not yet presented, or hiding the
     presentation altogether), or a "Text unselected." for the field left behind.
@@ -459,6 +460,29 @@ def check_help(pyatspi, app, window):
     if marks:
         fail("the help text reads marker characters: %s" % ", ".join(marks))
     check_text_read_whole(area, node_name(area))
+
+    # The worked example, the fourth link of the contents: its figures as a table.
+    area.queryComponent().grabFocus()
+    if not until(lambda: area.getState().contains(pyatspi.STATE_FOCUSED),
+                 "the help text does not take the focus"):
+        return
+    xdotool("key", "Tab", "Tab", "Tab", "Tab", "Return")
+    example = "Tallix Computer Help: A worked example"
+    if not until(lambda: node_name(help_window) == example,
+                 "the worked example did not open from the contents"):
+        return
+    table = until(lambda: find(area, "table"), "the worked example's figures are no table")
+    if table:
+        cells = table.queryTable()
+        if (cells.nRows, cells.nColumns) != (7, 2):
+            fail("the worked example's table has %d rows and %d columns, not 7 and 2"
+                 % (cells.nRows, cells.nColumns))
+        elif node_name(cells.getAccessibleAt(0, 1)) != "03/31/2001":
+            fail("the worked example's first figure reads '%s'"
+                 % node_name(cells.getAccessibleAt(0, 1)))
+    text = area.queryText().getText(0, -1)
+    if "End of Cycle\t03/31/2001\n" not in text:
+        fail("the worked example's first row does not read as a line of its own")
 
 
 def main():

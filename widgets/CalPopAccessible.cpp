@@ -4,6 +4,7 @@
 #include "points/numbers.h"
 #include "widgets/CalPop.h"
 #include "widgets/DateEd97.h"
+#include "widgets/RowlessTableInterface.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>
@@ -216,7 +217,7 @@ private:
     int m_cell;
 };
 
-class GridAccessible : public PartAccessible, public QAccessibleTableInterface
+class GridAccessible : public PartAccessible, public RowlessTableInterface
 {
 public:
     GridAccessible(TfrmCalPop *popup, QAccessibleInterface *parent, QAccessibleInterface *caption)
@@ -273,7 +274,6 @@ public:
     }
 
     QAccessibleInterface *caption() const override { return m_caption; }
-    QAccessibleInterface *summary() const override { return nullptr; }
     QAccessibleInterface *cellAt(int row, int column) const override
     {
         if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
@@ -294,20 +294,8 @@ public:
             return QString();
         return m_popup->owner()->DayNames()->name(m_popup->grid().weekdayOfColumn(column + 1));
     }
-    QString rowDescription(int) const override { return QString(); }
-    int selectedColumnCount() const override { return 0; }
-    int selectedRowCount() const override { return 0; }
     int columnCount() const override { return 7; }
     int rowCount() const override { return CalendarGrid::CellCount / 7; }
-    QList<int> selectedColumns() const override { return {}; }
-    QList<int> selectedRows() const override { return {}; }
-    bool isColumnSelected(int) const override { return false; }
-    bool isRowSelected(int) const override { return false; }
-    bool selectRow(int) override { return false; }
-    bool selectColumn(int) override { return false; }
-    bool unselectRow(int) override { return false; }
-    bool unselectColumn(int) override { return false; }
-    void modelChange(QAccessibleTableModelChangeEvent *) override { }
 
 private:
     QAccessibleInterface *m_caption;

@@ -186,6 +186,40 @@ private slots:
         read->setSelection(0, at, at + 10);
         QCOMPARE(help->browser()->textCursor().selectedText(), QStringLiteral("03/31/2001"));
         QCOMPARE(textFromAttributeRuns(read), text);
+
+        // The figures as a table of cells, for a walk by rows and columns.
+        QAccessibleInterface *table = area->child(0);
+        QVERIFY(table);
+        QCOMPARE(table->role(), QAccessible::Table);
+        QCOMPARE(area->indexOfChild(table), 0);
+        QCOMPARE(table->parent(), area);
+        QAccessibleTableInterface *grid = table->tableInterface();
+        QVERIFY(grid);
+        QCOMPARE(grid->rowCount(), 7);
+        QCOMPARE(grid->columnCount(), 2);
+        QCOMPARE(table->childCount(), 14);
+        QAccessibleInterface *date = grid->cellAt(0, 1);
+        QCOMPARE(date->role(), QAccessible::Cell);
+        QCOMPARE(date->text(QAccessible::Name), QStringLiteral("03/31/2001"));
+        QCOMPARE(grid->cellAt(6, 0)->text(QAccessible::Name), QStringLiteral("EPR ratings"));
+        QCOMPARE(table->child(1), date);
+        QCOMPARE(table->indexOfChild(date), 1);
+        QAccessibleTableCellInterface *cell = date->tableCellInterface();
+        QCOMPARE(cell->rowIndex(), 0);
+        QCOMPARE(cell->columnIndex(), 1);
+        QCOMPARE(cell->table(), table);
+        const QRect viewport(help->browser()->viewport()->mapToGlobal(QPoint(0, 0)),
+                             help->browser()->viewport()->size());
+        QVERIFY(viewport.intersects(date->rect()));
+        QVERIFY(date->rect().left() > grid->cellAt(0, 0)->rect().left());
+
+        // A page without a table: the table is gone from the text area and reads as nothing.
+        help->browser()->setSource(QUrl(QStringLiteral("contents.html")));
+        QVERIFY(!table->isValid());
+        QVERIFY(!date->isValid());
+        QCOMPARE(date->text(QAccessible::Name), QString());
+        QVERIFY(area->childCount() > 0);
+        QVERIFY(area->child(0)->role() != QAccessible::Table);
         help->close();
     }
 };

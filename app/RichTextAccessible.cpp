@@ -1,0 +1,452 @@
+#include "app/RichTextAccessible.h"
+
+#include "widgets/RowlessTableInterface.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+namespace {
+
+// The characters that a rich-text document holds where a frame (a table, a table cell) begins
+// and ends: two of Unicode's noncharacters.
+constexpr char16_t FrameStart = 0xfdd0;
+constexpr char16_t FrameEnd = 0xfdd1;
+
+void collectTables(QTextFrame *frame, QList<QTextTable *> &tables)
+{
+    if (auto *table = qobject_cast<QTextTable *>(frame))
+        tables << table;
+    for (QTextFrame *child : frame->childFrames())
+        collectTables(child, tables);
+}
+
+// A rectangle of the document on the screen.
+QRect onScreen(const QTextBrowser *browser, const QRectF &inDocument)
+{
+    const QPoint scrolled(browser->horizontalScrollBar()->value(),
+                          browser->verticalScrollBar()->value());
+    const QRect inViewport = inDocument.toAlignedRect().translated(-scrolled);
+    return inViewport.translated(browser->viewport()->mapToGlobal(QPoint(0, 0)));
+}
+
+// The document's text from one position to another, paragraphs on lines of their own.
+QString documentText(const QTextDocument *document, int from, int to)
+{
+    QTextCursor cursor(const_cast<QTextDocument *>(document));
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    return cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+// Keys of the kept parts: a table, or one of its cells.
+quint64 tableKey(int table)
+{
+    return quint64(quint32(table)) << 32;
+}
+quint64 cellKey(int table, int row, int column)
+{
+    return tableKey(table) | quint64(row + 1) << 16 | quint64(column);
+}
+
+// Part of a rich text that has no widget of its own; valid while its page shows it.
+class PagePart : public QAccessibleInterface
+{
+public:
+    PagePart(const RichTextAccessible *text, int table)
+        : m_text(text)
+        , m_table(table)
+    {
+    }
+
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_text->window(); }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString &) override { }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.invisible = !isValid() || !m_text->browser()->isVisible();
+        s.readOnly = true;
+        return s;
+    }
+
+protected:
+    QTextTable *textTable() const { return m_text->tables().value(m_table); }
+
+    const RichTextAccessible *m_text;
+    int m_table;
+};
+
+class PageCell : public PagePart, public QAccessibleTableCellInterface
+{
+public:
+    PageCell(const RichTextAccessible *text, int table, int row, int column)
+        : PagePart(text, table)
+        , m_row(row)
+        , m_column(column)
+    {
+    }
+
+    bool isValid() const override
+    {
+        const QTextTable *t = textTable();
+        return t && m_row < t->rows() && m_column < t->columns();
+    }
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !isValid())
+            return QString();
+        const QTextTableCell cell = textTable()->cellAt(m_row, m_column);
+        return documentText(m_text->browser()->document(), cell.firstPosition(),
+                            cell.lastPosition());
+    }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return QRect();
+        const QTextTableCell cell = textTable()->cellAt(m_row, m_column);
+        const QTextDocument *document = m_text->browser()->document();
+        QRectF area;
+        for (QTextBlock block = document->findBlock(cell.firstPosition());
+             block.isValid() && block.position() <= cell.lastPosition(); block = block.next())
+            area |= document->documentLayout()->blockBoundingRect(block);
+        return onScreen(m_text->browser(), area);
+    }
+    QAccessibleInterface *parent() const override { return m_text->tableInterface(m_table); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::TableCellInterface
+            ? static_cast<QAccessibleTableCellInterface *>(this)
+            : nullptr;
+    }
+
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return m_column; }
+    int rowIndex() const override { return m_row; }
+    int columnExtent() const override
+    {
+        return isValid() ? textTable()->cellAt(m_row, m_column).columnSpan() : 1;
+    }
+    int rowExtent() const override
+    {
+        return isValid() ? textTable()->cellAt(m_row, m_column).rowSpan() : 1;
+    }
+    QAccessibleInterface *table() const override { return m_text->tableInterface(m_table); }
+
+private:
+    int m_row;
+    int m_column;
+};
+
+class PageTable : public PagePart, public RowlessTableInterface
+{
+public:
+    using PagePart::PagePart;
+
+    bool isValid() const override { return textTable() != nullptr; }
+    QAccessible::Role role() const override { return QAccessible::Table; }
+    QString text(QAccessible::Text) const override { return QString(); }
+    QRect rect() const override
+    {
+        QTextTable *t = textTable();
+        if (!t)
+            return QRect();
+        return onScreen(m_text->browser(),
+                        m_text->browser()->document()->documentLayout()->frameBoundingRect(t));
+    }
+    QAccessibleInterface *parent() const override
+    {
+        return const_cast<RichTextAccessible *>(m_text);
+    }
+    int childCount() const override { return rowCount() * columnCount(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const int columns = columnCount();
+        return columns > 0 && index >= 0 ? cellAt(index / columns, index % columns) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (int i = 0; i < childCount(); ++i) {
+            if (this->child(i) == child)
+                return i;
+        }
+        return -1;
+    }
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::TableInterface ? static_cast<QAccessibleTableInterface *>(this)
+                                                : nullptr;
+    }
+
+    QAccessibleInterface *caption() const override { return nullptr; }
+    QAccessibleInterface *cellAt(int row, int column) const override
+    {
+        if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+            return nullptr;
+        return m_text->cellInterface(m_table, row, column);
+    }
+    int selectedCellCount() const override { return 0; }
+    QList<QAccessibleInterface *> selectedCells() const override { return {}; }
+    QString columnDescription(int) const override { return QString(); }
+    int columnCount() const override
+    {
+        const QTextTable *t = textTable();
+        return t ? t->columns() : 0;
+    }
+    int rowCount() const override
+    {
+        const QTextTable *t = textTable();
+        return t ? t->rows() : 0;
+    }
+};
+
+} // namespace
+
+RichTextAccessible::RichTextAccessible(QTextBrowser *browser)
+    : QAccessibleWidget(browser, QAccessible::EditableText)
+{
+}
+
+RichTextAccessible::~RichTextAccessible()
+{
+    for (const QAccessible::Id id : std::as_const(m_parts))
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+QTextBrowser *RichTextAccessible::browser() const
+{
+    return static_cast<QTextBrowser *>(widget());
+}
+
+QList<QTextTable *> RichTextAccessible::tables() const
+{
+    QList<QTextTable *> found;
+    collectTables(browser()->document()->rootFrame(), found);
+    return found;
+}
+
+template<typename Make> QAccessibleInterface *RichTextAccessible::kept(quint64 key, Make make) const
+{
+    if (const auto at = m_parts.constFind(key); at != m_parts.constEnd())
+        return QAccessible::accessibleInterface(*at);
+    QAccessibleInterface *part = make();
+    m_parts.insert(key, QAccessible::registerAccessibleInterface(part));
+    return part;
+}
+
+QAccessibleInterface *RichTextAccessible::tableInterface(int index) const
+{
+    if (index < 0 || index >= tables().size())
+        return nullptr;
+    return kept(tableKey(index), [this, index] { return new PageTable(this, index); });
+}
+
+QAccessibleInterface *RichTextAccessible::cellInterface(int table, int row, int column) const
+{
+    const QTextTable *t = tables().value(table);
+    if (!t || row < 0 || row >= t->rows() || column < 0 || column >= t->columns())
+        return nullptr;
+    return kept(cellKey(table, row, column),
+                [this, table, row, column] { return new PageCell(this, table, row, column); });
+}
+
+QAccessible::State RichTextAccessible::state() const
+{
+    QAccessible::State s = QAccessibleWidget::state();
+    s.readOnly = true;
+    s.multiLine = true;
+    s.selectableText = true;
+    return s;
+}
+
+QString RichTextAccessible::text(QAccessible::Text t) const
+{
+    if (t == QAccessible::Value)
+        return readingText();
+    return QAccessibleWidget::text(t);
+}
+
+void *RichTextAccessible::interface_cast(QAccessible::InterfaceType t)
+{
+    if (t == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface *>(this);
+    return QAccessibleWidget::interface_cast(t);
+}
+
+int RichTextAccessible::childCount() const
+{
+    return int(tables().size()) + QAccessibleWidget::childCount();
+}
+
+QAccessibleInterface *RichTextAccessible::child(int index) const
+{
+    const int tableCount = int(tables().size());
+    if (index < tableCount)
+        return tableInterface(index);
+    return QAccessibleWidget::child(index - tableCount);
+}
+
+int RichTextAccessible::indexOfChild(const QAccessibleInterface *child) const
+{
+    const int tableCount = int(tables().size());
+    for (int i = 0; i < tableCount; ++i) {
+        if (tableInterface(i) == child)
+            return i;
+    }
+    const int widgetIndex = QAccessibleWidget::indexOfChild(child);
+    return widgetIndex < 0 ? -1 : tableCount + widgetIndex;
+}
+
+void RichTextAccessible::selection(int selectionIndex, int *startOffset, int *endOffset) const
+{
+    *startOffset = *endOffset = 0;
+    const QTextCursor cursor = browser()->textCursor();
+    if (selectionIndex != 0 || !cursor.hasSelection())
+        return;
+    *startOffset = cursor.selectionStart();
+    *endOffset = cursor.selectionEnd();
+}
+
+int RichTextAccessible::selectionCount() const
+{
+    return browser()->textCursor().hasSelection() ? 1 : 0;
+}
+
+void RichTextAccessible::addSelection(int startOffset, int endOffset)
+{
+    setSelection(0, startOffset, endOffset);
+}
+
+void RichTextAccessible::removeSelection(int selectionIndex)
+{
+    if (selectionIndex != 0)
+        return;
+    QTextCursor cursor = browser()->textCursor();
+    cursor.clearSelection();
+    browser()->setTextCursor(cursor);
+}
+
+void RichTextAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
+{
+    if (selectionIndex != 0)
+        return;
+    QTextCursor cursor(browser()->document());
+    cursor.setPosition(clamped(startOffset));
+    cursor.setPosition(clamped(endOffset), QTextCursor::KeepAnchor);
+    browser()->setTextCursor(cursor);
+}
+
+int RichTextAccessible::cursorPosition() const
+{
+    return browser()->textCursor().position();
+}
+
+void RichTextAccessible::setCursorPosition(int position)
+{
+    QTextCursor cursor(browser()->document());
+    cursor.setPosition(clamped(position));
+    browser()->setTextCursor(cursor);
+}
+
+QString RichTextAccessible::text(int startOffset, int endOffset) const
+{
+    if (startOffset > endOffset)
+        return QString();
+    return readingText().mid(startOffset, endOffset - startOffset);
+}
+
+int RichTextAccessible::characterCount() const
+{
+    return qMax(0, browser()->document()->characterCount() - 1);
+}
+
+QRect RichTextAccessible::characterRect(int offset) const
+{
+    if (offset < 0 || offset >= characterCount())
+        return QRect();
+    QTextCursor cursor(browser()->document());
+    cursor.setPosition(offset);
+    const QRect before = browser()->cursorRect(cursor);
+    cursor.setPosition(offset + 1);
+    const QRect after = browser()->cursorRect(cursor);
+    QRect character = before;
+    if (after.top() == before.top() && after.left() > before.left())
+        character.setRight(after.left() - 1);
+    return character.translated(browser()->viewport()->mapToGlobal(QPoint(0, 0)));
+}
+
+int RichTextAccessible::offsetAtPoint(const QPoint &point) const
+{
+    const QPoint local = browser()->viewport()->mapFromGlobal(point);
+    if (!browser()->viewport()->rect().contains(local))
+        return -1;
+    return browser()->cursorForPosition(local).position();
+}
+
+void RichTextAccessible::scrollToSubstring(int startIndex, int endIndex)
+{
+    setSelection(0, startIndex, endIndex);
+    browser()->ensureCursorVisible();
+}
+
+QString RichTextAccessible::attributes(int offset, int *startOffset, int *endOffset) const
+{
+    // One plain run, as for the edits: a screen reader that joins runs reads it whole.
+    const int count = characterCount();
+    if (offset < 0 || offset >= count) {
+        *startOffset = *endOffset = qBound(0, offset, count);
+        return QString();
+    }
+    *startOffset = 0;
+    *endOffset = count;
+    return QString();
+}
+
+int RichTextAccessible::clamped(int offset) const
+{
+    return qBound(0, offset, characterCount());
+}
+
+QString RichTextAccessible::readingText() const
+{
+    const QTextDocument *document = browser()->document();
+    QString text = document->toRawText().left(characterCount());
+    for (const QTextTable *table : tables()) {
+        for (int row = 0; row < table->rows(); ++row) {
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                const int marker = cell.firstPosition() - 1;
+                if (cell.row() == row && cell.column() == column && marker >= 0
+                    && marker < text.size() && text.at(marker) == QChar(FrameStart))
+                    text[marker] = column == 0 ? QLatin1Char('\n') : QLatin1Char('\t');
+            }
+        }
+    }
+    for (QChar &character : text) {
+        switch (character.unicode()) {
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+        case FrameStart:
+        case FrameEnd:
+            character = QLatin1Char('\n');
+            break;
+        case QChar::ObjectReplacementCharacter:
+            character = QLatin1Char(' ');
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}

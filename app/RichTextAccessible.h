@@ -1,0 +1,62 @@
+#pragma once
+// What assistive technology sees of a read-only rich text, the help pages: read-only text, each
+// table row on a line of its own with its cells apart, and each table as a table of cells.
+//
+// The toolkit reads such a text with the characters that stand for frames and table cells in
+// the document ("figures:\ufdd0End of Cycle\ufdd003/31/2001"). Here every such marker becomes
+// a line break or, between the cells of a row, a tab: one character for one, so that offsets
+// stay the document's positions for the caret, the selection and the character places.
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHash>
+#include <QList>
+
+class QTextBrowser;
+class QTextTable;
+
+class RichTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit RichTextAccessible(QTextBrowser *browser);
+    ~RichTextAccessible() override;
+
+    QTextBrowser *browser() const;
+    // The document's tables in the order of the text.
+    QList<QTextTable *> tables() const;
+    // The interface of the table at an index of tables(), or of one of its cells; made once and
+    // kept while this interface lives, for whatever page is shown (nullptr past the ends).
+    QAccessibleInterface *tableInterface(int index) const;
+    QAccessibleInterface *cellInterface(int table, int row, int column) const;
+
+    QAccessible::State state() const override;
+    QString text(QAccessible::Text t) const override;
+    void *interface_cast(QAccessible::InterfaceType t) override;
+    // The tables first, then the viewport and the scroll bars.
+    int childCount() const override;
+    QAccessibleInterface *child(int index) const override;
+    int indexOfChild(const QAccessibleInterface *child) const override;
+
+    // QAccessibleTextInterface
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override;
+    int selectionCount() const override;
+    void addSelection(int startOffset, int endOffset) override;
+    void removeSelection(int selectionIndex) override;
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int position) override;
+    QString text(int startOffset, int endOffset) const override;
+    int characterCount() const override;
+    QRect characterRect(int offset) const override;
+    int offsetAtPoint(const QPoint &point) const override;
+    void scrollToSubstring(int startIndex, int endIndex) override;
+    QString attributes(int offset, int *startOffset, int *endOffset) const override;
+
+private:
+    int clamped(int offset) const;
+    QString readingText() const;
+    // The part kept under key, made by make the first time.
+    template<typename Make> QAccessibleInterface *kept(quint64 key, Make make) const;
+
+    mutable QHash<quint64, QAccessible::Id> m_parts;
+};
