@@ -99,7 +99,8 @@ TUrlLabel::TUrlLabel(QWidget *parent)
     Pictures::initResources();
     static const bool accessible = (QAccessible::installFactory(&UrlLabelAccessible::create), true);
     Q_UNUSED(accessible);
-    setFocusPolicy(Qt::StrongFocus);
+    // The keyboard reaches the link; a click opens it and leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(
         QCursor(QPixmap(QString::fromLatin1(HandCursorPicture)), HandHotSpot.x(), HandHotSpot.y()));
 

@@ -209,6 +209,11 @@ private slots:
         box.show();
         QVERIFY(QTest::qWaitForWindowActive(&box));
         before->setFocus();
+        // A click opens the link and leaves the focus where it was, as before the label took
+        // the focus at all; only the keyboard brings the focus to it.
+        QTest::mouseClick(link, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), before);
+        opened.clear();
         QTest::keyClick(before, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), link);
         QTest::keyClick(link, Qt::Key(key), modifiers);
