@@ -215,7 +215,7 @@ void TForm1::buildInputs(QWidget *client)
     m_tig = addDateField("TIG", spoken(rankCaption), designedDate(tallix::kDefaultRankDate), client,
                          120);
     m_pg = addEdit("PG", tr("Current pay grade, E-"), QString(), client, 96, 160, 17);
-    m_pg->setText(QStringLiteral("5"));
+    m_pg->setText(QString::fromLatin1(tallix::kDefaultGradeText));
     // The caption's last line ends at the label's right edge, which lies under the field's
     // frame: the field would hide all of the hyphen of "E-" but a pixel. The caption breaks
     // its lines short of the field, the leading blanks giving way.
@@ -365,11 +365,11 @@ void TForm1::ComputeClick()
 
     // A failure throws before any label is written, so all seven keep their texts.
     const tallix::PointsResult result = tallix::ComputePoints(input);
-    const std::string *texts[]
-        = {&result.EprText,   &result.DecText,          &result.TisText,          &result.TigText,
-           &result.TotalText, &result.PointsNeededText, &result.NeededPerTestText};
+    const auto texts = tallix::Texts(result);
+    static_assert(std::tuple_size_v<decltype(texts)> == std::tuple_size_v<decltype(m_results)>);
     for (std::size_t i = 0; i < m_results.size(); ++i)
-        showResult(m_results[i], QString::fromStdString(*texts[i]));
+        showResult(m_results[i],
+                   QString::fromUtf8(texts[i].data(), static_cast<qsizetype>(texts[i].size())));
 }
 
 void TForm1::showResult(const ResultValue &result, const QString &text)
