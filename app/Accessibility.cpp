@@ -114,7 +114,9 @@ public:
 // unselected." for the field left behind, and takes a caret report before the focus for the
 // presentation of the field and then says nothing at all of it (an empty field on the first
 // Tab). What the edit reports while it handles the focus change is held back: the report of
-// the focus that follows is read with the text and selection as they then are.
+// the focus that follows is read with the text and selection as they then are. A date field
+// presents its selected part itself as it takes the focus, but it too drops its selection
+// when it leaves, and that report is held back as well.
 QPointer<QObject> quietEdit;
 QAccessible::UpdateHandler nextHandler = nullptr;
 
@@ -153,9 +155,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        // Exactly the plain edit: the date field presents its selected part on its own.
-        if ((type == QEvent::FocusIn || type == QEvent::FocusOut)
-            && watched->metaObject() == &QLineEdit::staticMetaObject) {
+        // Taking the focus, exactly the plain edit: the date field presents its selected part
+        // on its own. Leaving it, every edit, the date field too.
+        const bool plainEdit = watched->metaObject() == &QLineEdit::staticMetaObject;
+        if ((type == QEvent::FocusIn && plainEdit)
+            || (type == QEvent::FocusOut && qobject_cast<QLineEdit *>(watched))) {
             quietEdit = watched;
             // Until the focus change has run its course: the toolkit reports the focus after
             // the edit's handler, still in this turn of the event loop.

@@ -279,8 +279,8 @@ def focused_object(pyatspi, app):
 
 
 def check_focus_reports(pyatspi, GLib, app, window):
-    """Tab from Compute through the edits: each reports its focus before anything else, and a
-    plain edit left behind drops its selection without a report."""
+    """Tab from Compute through the edits: each reports its focus before anything else, and the
+    edit left behind drops its selection without a report."""
     dates = ["End of Cycle (MM/DD/YYYY)", "Date of Service (MM/DD/YYYY)",
              "Date of Rank (MM/DD/YYYY)"]
     plain = ["Current pay grade, E-", "Number of MSM", "Number of CM", "Number of AM",
@@ -326,7 +326,7 @@ def check_focus_reports(pyatspi, GLib, app, window):
                 first = next(kind for kind, name, _ in events if name == entered)
                 if first != kinds[0]:
                     fail("Tab into '%s' reports %s before its focus" % (entered, first))
-            if previous in plain and any(kind == kinds[1] and name == previous
+            if previous in dates + plain and any(kind == kinds[1] and name == previous
                                          for kind, name, _ in events):
                 fail("Tab out of '%s' reports its selection dropped" % previous)
             previous = entered
