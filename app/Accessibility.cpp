@@ -6,6 +6,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -155,10 +156,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        // Taking the focus, exactly the plain edit: the date field presents its selected part
-        // on its own. Leaving it, every edit, the date field too.
+        if (type != QEvent::FocusIn && type != QEvent::FocusOut)
+            return QObject::eventFilter(watched, event);
+        // Taking the focus from the keyboard, exactly the plain edit: the date field presents
+        // its selected part on its own, and a click goes on to place the caret, which is news.
+        // Leaving it, every edit, the date field too.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool byKeyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+            || reason == Qt::ShortcutFocusReason;
         const bool plainEdit = watched->metaObject() == &QLineEdit::staticMetaObject;
-        if ((type == QEvent::FocusIn && plainEdit)
+        if ((type == QEvent::FocusIn && plainEdit && byKeyboard)
             || (type == QEvent::FocusOut && qobject_cast<QLineEdit *>(watched))) {
             quietEdit = watched;
             // Until the focus change has run its course: the toolkit reports the focus after

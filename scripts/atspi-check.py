@@ -15,7 +15,8 @@ Starts its own X server, session bus and accessibility bus, then the program, an
     and whose worked example reads its figures as a table;
   - Tab into a plain edit is reported to a screen reader in the wrong order: its selection or
     caret before its focus (read then as news of a field not yet presented, or hiding the
-    presentation altogether), or a "Text unselected." for the field left behind.
+    presentation altogether), or a "Text unselected." for the field left behind; or a click
+    into an edit does not report the caret it places.
 Every wait has a deadline, and every process started here is ended here.
 TALLIX_BUILD_DIR names the build folder (default: build).
 """
@@ -337,6 +338,30 @@ def check_focus_reports(pyatspi, GLib, app, window):
         pyatspi.Registry.deregisterEventListener(record, *kinds)
 
 
+def check_click_reports(pyatspi, GLib, app, window):
+    """A click into an edit places the caret, and that is reported as ever."""
+    field = find(app, "text", "Current pay grade, E-")
+    if not field:
+        return
+    events = []
+
+    def record(event):
+        events.append((event.type, node_name(event.source)))
+
+    pyatspi.Registry.registerEventListener(record, "object:text-caret-moved")
+    context = GLib.MainContext.default()
+    try:
+        xdotool("windowfocus", "--sync", window)
+        box = field.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        # At the left edge of the text "5": the caret goes before it.
+        xdotool("mousemove", "--sync", str(box.x + 3), str(box.y + box.height // 2), "click", "1")
+        until(lambda: ("object:text-caret-moved", node_name(field)) in events,
+              "a click into '%s' reports no caret" % node_name(field),
+              pump=lambda: context.iteration(False))
+    finally:
+        pyatspi.Registry.deregisterEventListener(record, "object:text-caret-moved")
+
+
 def check_calendar_popup(pyatspi, app, window):
     """Alt+Down in the end-of-cycle field: the popup among the program's windows, its days a
     table whose current day, the field's date, is selected and named by its full date."""
@@ -527,6 +552,7 @@ def main():
             frame = find(app, "frame", "Tallix Computer")
             check_window(pyatspi, frame)
             check_focus_reports(pyatspi, GLib, app, window)
+            check_click_reports(pyatspi, GLib, app, window)
             check_calendar_popup(pyatspi, app, window)
             check_about_box(pyatspi, app, window)
             check_help(pyatspi, app, window)
