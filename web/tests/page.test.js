@@ -1,9 +1,10 @@
 // The page in Debian's headless Chromium, served from 127.0.0.1 by the test itself: what a user
 // types and clicks gives the texts of the native tallix-points, the error box, the date fields
-// and their calendar, the link form, the phone width, file:// and what the page requests.
+// and their calendar, the link form, the phone width, file:// and what the page requests; and
+// the page's own engine module on generated cases against the native batch output.
 //
-//   node web/tests/page.test.js      (after web/build.sh; TALLIX_POINTS names the native
-//                                      tallix-points, default build-web/native/cli/tallix-points)
+//   node web/tests/page.test.js      (after web/build.sh; TALLIX_NATIVE_BUILD names the native
+//                                      build with tallix-points and gen-cases, default build-web/native)
 'use strict';
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
@@ -15,7 +16,9 @@ const { serve } = require('../serve.js');
 
 const root = path.join(__dirname, '..', '..');
 const site = path.join(root, 'build-web', 'site');
-const nativePoints = process.env.TALLIX_POINTS || path.join(root, 'build-web', 'native', 'cli', 'tallix-points');
+const nativeBuild = process.env.TALLIX_NATIVE_BUILD || path.join(root, 'build-web', 'native');
+const nativePoints = path.join(nativeBuild, 'cli', 'tallix-points');
+const caseGenerator = path.join(nativeBuild, 'cli', 'gen-cases');
 
 // The worked examples: the texts typed into the fields, the ratings of rows A to J (0 for none)
 // and the seven texts, EPR to Needed/Test, as the rules give them.
@@ -438,6 +441,48 @@ describe('the link form', () => {
         await page.goto(`file://${path.join(site, 'index.html')}?grade=6&cycle=03/31/2001&service=06/20/1985&rank=09/15/1998&ratings=1100000000&cutoff=250.01`);
         await page.waitUntil(`document.documentElement.dataset.engine === 'ready'`);
         assert.deepEqual(await page.eval(resultTextsScript), examples[4].texts);
+    });
+});
+
+describe('the page\'s engine module', () => {
+    test('answers the generated cases byte for byte as the native tallix-points --batch', async () => {
+        const cases = execFileSync(caseGenerator, ['20000', '20261223'], { maxBuffer: 1 << 28 });
+        const expected = execFileSync(nativePoints, ['--batch'], { input: cases, maxBuffer: 1 << 28 });
+        await open();
+        // A module of its own, beside the page's, with the slash as separator.
+        await page.eval(`(window.testEngine = createTallixEngine().then((m) => { m._tallix_set_delimiter(47); return m; }))
+            .then(() => true)`);
+        // Whole lines, a few thousand at a time, as bytes: the cases hold bytes that are no UTF-8.
+        const lines = [];
+        for (let start = 0; start < cases.length;) {
+            let end = cases.indexOf(10, Math.min(start + 300000, cases.length - 1));
+            end = end < 0 ? cases.length : end + 1;
+            const answered = await page.eval(`window.testEngine.then((m) => {
+                const bytes = Uint8Array.from(atob('${cases.subarray(start, end).toString('base64')}'), (c) => c.charCodeAt(0));
+                const out = [];
+                for (let at = 0; at < bytes.length;) {
+                    let stop = bytes.indexOf(10, at);
+                    if (stop < 0)
+                        stop = bytes.length;
+                    const line = bytes.subarray(at, stop);
+                    const input = m._malloc(line.length + 1);
+                    m.HEAPU8.set(line, input);
+                    const result = m._tallix_compute(input, line.length);
+                    m._free(input);
+                    out.push(...m.HEAPU8.subarray(result, result + m._tallix_result_size()), 10);
+                    at = stop + 1;
+                }
+                let text = '';
+                for (let i = 0; i < out.length; i += 8192)
+                    text += String.fromCharCode(...out.slice(i, i + 8192));
+                return btoa(text);
+            })`);
+            lines.push(Buffer.from(answered, 'base64'));
+            start = end;
+        }
+        const actual = Buffer.concat(lines);
+        assert.equal(actual.toString('latin1').split('\n').length, 20001);
+        assert.ok(actual.equals(expected), 'the page\'s module answers differently from the native program');
     });
 });
 
