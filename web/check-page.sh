@@ -9,4 +9,4 @@ web/build.sh
 native=build-web/native
 cmake -S . -B "$native" -G Ninja -DTALLIX_ENGINE_ONLY=ON -DTALLIX_BENCHMARKS=OFF -DBUILD_TESTING=OFF
 cmake --build "$native" -j "$(nproc)" --target tallix-points gen-cases
-TALLIX_NATIVE_BUILD="$PWD/$native" node --test web/tests/
+TALLIX_NATIVE_BUILD="$PWD/$native" timeout 600 node --test web/tests/

@@ -7,6 +7,7 @@ const os = require('os');
 const path = require('path');
 
 const chromiumPath = process.env.TALLIX_CHROMIUM || '/usr/bin/chromium';
+const callTimeout = 60000;
 
 class Browser {
     static async launch({ lang = 'en-US' } = {}) {
@@ -85,8 +86,17 @@ class Browser {
         const message = { id, method, params };
         if (sessionId)
             message.sessionId = sessionId;
+        // A browser that stops answering fails the call instead of hanging the test run.
         return new Promise((resolve, reject) => {
-            this.pending.set(id, { resolve, reject, method });
+            const timer = setTimeout(() => {
+                this.pending.delete(id);
+                reject(new Error(`no answer to ${method} within ${callTimeout / 1000} s`));
+            }, callTimeout);
+            const settle = (settler) => (value) => {
+                clearTimeout(timer);
+                settler(value);
+            };
+            this.pending.set(id, { resolve: settle(resolve), reject: settle(reject), method });
             this.child.stdio[3].write(JSON.stringify(message) + '\0');
         });
     }
