@@ -20,15 +20,16 @@ const timeBudget = 200;
 function sizes() {
     let raw = 0;
     let gzip = 0;
-    console.log('file                 bytes   gzip -9');
-    for (const name of fs.readdirSync(site).sort()) {
+    console.log('file                     bytes   gzip -9');
+    const files = fs.readdirSync(site, { recursive: true }).filter((name) => fs.statSync(path.join(site, name)).isFile());
+    for (const name of files.sort()) {
         const data = fs.readFileSync(path.join(site, name));
         const packed = zlib.gzipSync(data, { level: 9 }).length;
         raw += data.length;
         gzip += packed;
-        console.log(`${name.padEnd(18)} ${String(data.length).padStart(7)} ${String(packed).padStart(9)}`);
+        console.log(`${name.padEnd(22)} ${String(data.length).padStart(7)} ${String(packed).padStart(9)}`);
     }
-    console.log(`${'all files'.padEnd(18)} ${String(raw).padStart(7)} ${String(gzip).padStart(9)}` +
+    console.log(`${'all files'.padEnd(22)} ${String(raw).padStart(7)} ${String(gzip).padStart(9)}` +
                 ` (budget ${sizeBudget} gzip-compressed)`);
     return gzip;
 }

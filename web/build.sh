@@ -16,7 +16,11 @@ cmake --build build-web -j "$(nproc)"
 site=build-web/site
 rm -rf "$site"
 mkdir -p "$site"
-cp web/site/index.html web/site/tallix.css web/site/tallix.js build-web/tallix-engine.js "$site/"
+# index.html as CMake wrote it, with the About box's links.
+cp build-web/index.html web/site/tallix.css web/site/tallix.js build-web/tallix-engine.js "$site/"
+# Help, Contents opens the desktop program's own help pages.
+mkdir -p "$site/help"
+cp app/help/*.html "$site/help/"
 cp app/MAINICON.svg "$site/icon.svg"
 node web/xpm-to-svg.js widgets/pictures/BTNPOPUP.xpm "$site/btnpopup.svg"
 echo "web: build-web/tallix-points.js and the page in $site"

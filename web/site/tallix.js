@@ -1,5 +1,6 @@
-// The page's behaviour: the main window's Compute, its error box, its date fields with their
-// calendar popups, and the link form (query parameters named as tallix-points' options).
+// The page's behaviour: the main window's Compute, its menu bar and About box, its error box,
+// its date fields with their calendar popups, and the link form (query parameters named as
+// tallix-points' options).
 // Every figure, date text and calendar step comes from the engine compiled to WebAssembly
 // (tallix-engine.js); nothing is stored and nothing is sent anywhere.
 'use strict';
@@ -112,22 +113,34 @@
         message !== '' && message.charCodeAt(message.length - 1) > 0x2e ? message + '.' : message;
 
     const errorBox = $('ErrorBox');
-    let focusBeforeError = null;
+    const aboutBox = $('frmAbout');
+    const menuBar = $('MainMenu1');
+
+    // A modal box with one button, which has the focus and closes it, as Escape does; when it
+    // closes, the control that had the focus before has it again.
+    function modalBox(box, button) {
+        let focusBefore = null;
+        button.addEventListener('click', () => box.close());
+        box.addEventListener('close', () => {
+            if (focusBefore && focusBefore.isConnected)
+                focusBefore.focus();
+            focusBefore = null;
+        });
+        return () => {
+            focusBefore = document.activeElement;
+            box.showModal();
+            button.focus();
+        };
+    }
+
+    const showErrorBox = modalBox(errorBox, $('ErrorOK'));
+    const showAbout = modalBox(aboutBox, $('cmdOK'));
+    const modalOpen = () => errorBox.open || aboutBox.open;
 
     function showError(message) {
         $('ErrorText').textContent = errorText(message);
-        focusBeforeError = document.activeElement;
-        errorBox.showModal();
-        $('ErrorOK').focus();
+        showErrorBox();
     }
-
-    $('ErrorOK').addEventListener('click', () => errorBox.close());
-    errorBox.addEventListener('close', () => {
-        // The window that was active before is active again.
-        if (focusBeforeError && focusBeforeError.isConnected)
-            focusBeforeError.focus();
-        focusBeforeError = null;
-    });
 
     function rating(letter) {
         const chosen = document.querySelector(`input[name="${letter}"]:checked`);
@@ -302,7 +315,7 @@
         // does not leave the field.
         leave(event) {
             const to = event.relatedTarget;
-            if ((this.popup && this.popup.contains(to)) || (to instanceof Node && errorBox.contains(to))
+            if ((this.popup && this.popup.contains(to)) || (to instanceof Element && (to.closest('dialog') || menuBar.contains(to)))
                 || !document.hasFocus()) {
                 this.leftForAnotherWindow = true;
                 return;
@@ -320,7 +333,7 @@
                 return;
             const date = engine.parseDate(text);
             if (Number.isNaN(date)) {
-                if (!errorBox.open)
+                if (!modalOpen())
                     this.input.focus();
                 return;
             }
@@ -682,11 +695,206 @@
     }
 
     let pending = false;
-    $('Compute').addEventListener('click', () => {
+    // The Compute button and the menu's Compute.
+    function compute() {
         if (engine)
             computeClick();
         else
             pending = true;
+    }
+    $('Compute').addEventListener('click', compute);
+
+    // The menu bar. The focus in it stands for the window's menu mode: the control that had
+    // the focus before gets it back when a command runs or Escape leaves the bar, and a date
+    // field treats the bar as it treats another window. A command of Contents is a link to the
+    // help pages, opened in a window of their own.
+    const menuTitles = [$('Controls1'), $('Help1')];
+    const menuOf = (title) => $(title.getAttribute('aria-controls'));
+    const itemsOf = (menu) => [...menu.querySelectorAll('[role=menuitem]')];
+    const commands = { Compute1: compute, About1: showAbout };
+    let openTitle = null;
+    let focusBeforeMenu = null;
+
+    function focusTitle(title) {
+        for (const other of menuTitles)
+            other.tabIndex = other === title ? 0 : -1;
+        title.focus();
+    }
+
+    function closeMenu() {
+        if (!openTitle)
+            return;
+        menuOf(openTitle).hidden = true;
+        openTitle.setAttribute('aria-expanded', 'false');
+        openTitle = null;
+    }
+
+    // Opens a title's menu with the focus on its first or last item, or on the title.
+    function openMenu(title, at = 'first') {
+        if (openTitle !== title)
+            closeMenu();
+        const menu = menuOf(title);
+        menu.hidden = false;
+        title.setAttribute('aria-expanded', 'true');
+        openTitle = title;
+        focusTitle(title);
+        const items = itemsOf(menu);
+        if (at !== 'title')
+            items[at === 'last' ? items.length - 1 : 0].focus();
+    }
+
+    function leaveMenu() {
+        closeMenu();
+        const to = focusBeforeMenu && focusBeforeMenu.isConnected ? focusBeforeMenu : $('Compute');
+        focusBeforeMenu = null;
+        to.focus();
+    }
+
+    function runItem(item) {
+        leaveMenu();
+        const command = commands[item.id];
+        if (command)
+            command();
+    }
+
+    menuBar.addEventListener('focusin', (event) => {
+        const from = event.relatedTarget;
+        if (from instanceof Element && !menuBar.contains(from) && !from.closest('dialog'))
+            focusBeforeMenu = from;
+    });
+    // The focus going elsewhere closes the menu; a date field then checks its text, as for any
+    // focus that leaves it.
+    menuBar.addEventListener('focusout', (event) => {
+        const to = event.relatedTarget;
+        if (menuBar.contains(to))
+            return;
+        closeMenu();
+        if (!document.hasFocus() || (to instanceof Element && to.closest('dialog')))
+            return;
+        const field = dateFields.find((f) => f.input === focusBeforeMenu);
+        focusBeforeMenu = null;
+        if (field) {
+            field.leftForAnotherWindow = false;
+            if (to !== field.input)
+                field.check();
+        }
+    });
+    // The pointer leaves the focus where it is until a title or an item is chosen.
+    menuBar.addEventListener('mousedown', (event) => event.preventDefault());
+    menuBar.addEventListener('click', (event) => {
+        const item = event.target.closest('[role=menuitem]');
+        if (!item)
+            return;
+        if (menuTitles.includes(item)) {
+            if (openTitle === item)
+                leaveMenu();
+            else
+                openMenu(item, 'title');
+        } else {
+            runItem(item); // Contents goes on to open its link
+        }
+    });
+    menuBar.addEventListener('mouseover', (event) => {
+        const item = event.target.closest('[role=menuitem]');
+        if (!item || !openTitle)
+            return;
+        if (menuTitles.includes(item)) {
+            if (item !== openTitle)
+                openMenu(item, 'title');
+        } else {
+            item.focus();
+        }
+    });
+
+    menuBar.addEventListener('keydown', (event) => {
+        if (event.altKey || event.ctrlKey || event.metaKey)
+            return;
+        const item = event.target.closest('[role=menuitem]');
+        if (!item)
+            return;
+        const onTitle = menuTitles.includes(item);
+        const title = onTitle ? item : $(item.closest('[role=menu]').getAttribute('aria-labelledby'));
+        const items = itemsOf(menuOf(title));
+        const step = (list, from, by) => list[(list.indexOf(from) + by + list.length) % list.length];
+        switch (event.key) {
+        case 'ArrowLeft':
+        case 'ArrowRight': {
+            const next = step(menuTitles, title, event.key === 'ArrowRight' ? 1 : -1);
+            if (openTitle)
+                openMenu(next);
+            else
+                focusTitle(next);
+            break;
+        }
+        case 'ArrowDown':
+        case 'ArrowUp':
+            if (onTitle)
+                openMenu(title, event.key === 'ArrowDown' ? 'first' : 'last');
+            else
+                step(items, item, event.key === 'ArrowDown' ? 1 : -1).focus();
+            break;
+        case 'Home':
+        case 'End':
+            if (onTitle)
+                focusTitle(menuTitles[event.key === 'Home' ? 0 : menuTitles.length - 1]);
+            else
+                items[event.key === 'Home' ? 0 : items.length - 1].focus();
+            break;
+        case 'Enter':
+        case ' ':
+            if (onTitle)
+                openMenu(title);
+            else
+                item.click();
+            break;
+        case 'Escape':
+            if (onTitle)
+                leaveMenu();
+            else {
+                closeMenu();
+                focusTitle(title);
+            }
+            break;
+        case 'Tab':
+            closeMenu();
+            return;
+        default: {
+            // A letter: on the bar the title it underlines, in a menu the next item that
+            // begins with it.
+            const letter = event.key.length === 1 ? event.key.toLowerCase() : '';
+            const begins = (element) => element.textContent.trim().toLowerCase().startsWith(letter);
+            if (!letter)
+                return;
+            if (onTitle) {
+                const match = menuTitles.find(begins);
+                if (match)
+                    openMenu(match);
+            } else {
+                const after = [...items.slice(items.indexOf(item) + 1), ...items.slice(0, items.indexOf(item) + 1)];
+                const match = after.find(begins);
+                if (match)
+                    match.focus();
+            }
+            break;
+        }
+        }
+        event.preventDefault();
+    });
+
+    // Alt with a title's underlined letter opens its menu from anywhere in the window, but not
+    // while a modal box or a calendar popup has the keyboard.
+    document.addEventListener('keydown', (event) => {
+        if (!event.altKey || event.ctrlKey || event.metaKey || event.shiftKey || modalOpen()
+            || (document.activeElement && document.activeElement.closest('.calpop')))
+            return;
+        const title = menuTitles.find((t) => {
+            const letter = t.getAttribute('aria-keyshortcuts').slice(-1);
+            return event.code === `Key${letter}` || event.key.toUpperCase() === letter;
+        });
+        if (!title)
+            return;
+        event.preventDefault();
+        openMenu(title);
     });
 
     function fillFromLink() {

@@ -103,11 +103,35 @@ class Browser {
 
     async newPage() {
         const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
+        return this.attach(targetId);
+    }
+
+    // A page that the browser opened itself (a window opened by a link, for instance).
+    async attach(targetId) {
         const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
         const page = new Page(this, sessionId, targetId);
         await page.send('Page.enable');
         await page.send('Runtime.enable');
         return page;
+    }
+
+    // Resolves with the first event that passes the test, of one page's session or, with no
+    // session, of the browser itself.
+    waitFor(method, test = () => true, timeout = 10000, sessionId = undefined) {
+        return new Promise((resolve, reject) => {
+            const listener = (message) => {
+                if (message.sessionId === sessionId && message.method === method && test(message.params)) {
+                    clearTimeout(timer);
+                    this.listeners.delete(listener);
+                    resolve(message.params);
+                }
+            };
+            const timer = setTimeout(() => {
+                this.listeners.delete(listener);
+                reject(new Error(`no ${method} within ${timeout} ms`));
+            }, timeout);
+            this.listeners.add(listener);
+        });
     }
 
     async close() {
@@ -155,20 +179,7 @@ class Page {
 
     // Resolves with the first event of this page that passes the test.
     waitFor(method, test = () => true, timeout = 10000) {
-        return new Promise((resolve, reject) => {
-            const listener = (message) => {
-                if (message.sessionId === this.sessionId && message.method === method && test(message.params)) {
-                    clearTimeout(timer);
-                    this.browser.listeners.delete(listener);
-                    resolve(message.params);
-                }
-            };
-            const timer = setTimeout(() => {
-                this.browser.listeners.delete(listener);
-                reject(new Error(`no ${method} within ${timeout} ms`));
-            }, timeout);
-            this.browser.listeners.add(listener);
-        });
+        return this.browser.waitFor(method, test, timeout, this.sessionId);
     }
 
     on(method, handler) {

@@ -1,7 +1,8 @@
 // The page in Debian's headless Chromium, served from 127.0.0.1 by the test itself: what a user
-// types and clicks gives the texts of the native tallix-points, the error box, the date fields
-// and their calendar, the link form, the phone width, file:// and what the page requests; and
-// the page's own engine module on generated cases against the native batch output.
+// types and clicks gives the texts of the native tallix-points, the error box, the menu bar, the
+// help pages and the About box, the date fields and their calendar, the link form, the phone
+// width, file:// and what the page requests; and the page's own engine module on generated
+// cases against the native batch output.
 //
 //   node web/tests/page.test.js      (after web/build.sh; TALLIX_NATIVE_BUILD names the native
 //                                      build with tallix-points and gen-cases, default build-web/native)
@@ -19,6 +20,18 @@ const site = path.join(root, 'build-web', 'site');
 const nativeBuild = process.env.TALLIX_NATIVE_BUILD || path.join(root, 'build-web', 'native');
 const nativePoints = path.join(nativeBuild, 'cli', 'tallix-points');
 const caseGenerator = path.join(nativeBuild, 'cli', 'gen-cases');
+const helpSource = path.join(root, 'app', 'help');
+
+// The site's files, those in its folders included, as paths relative to it.
+const siteFiles = () => fs.readdirSync(site, { recursive: true }).filter((name) => fs.statSync(path.join(site, name)).isFile());
+
+// A setting of the web build's CMake cache.
+function cmakeSetting(name) {
+    const cache = fs.readFileSync(path.join(root, 'build-web', 'CMakeCache.txt'), 'utf8');
+    const match = cache.match(new RegExp(`^${name}:[A-Z]+=(.*)$`, 'm'));
+    assert.ok(match, `${name} is not in the web build's CMake cache`);
+    return match[1];
+}
 
 // The worked examples: the texts typed into the fields, the ratings of rows A to J (0 for none)
 // and the seven texts, EPR to Needed/Test, as the rules give them.
@@ -239,6 +252,237 @@ describe('a failed computation', () => {
         await page.press('Escape');
         await open(`?grade=${'7'.repeat(5000)}`);
         assert.equal((await errorBox()).text, 'Format result longer than 4096 characters.');
+    });
+});
+
+describe('the menu bar', () => {
+    const menuState = () => page.eval(`({ focused: document.activeElement.id,
+        open: [...document.querySelectorAll('[role=menu]')].filter((m) => !m.hidden).map((m) => m.id),
+        expanded: ['Controls1', 'Help1'].map((id) => document.getElementById(id).getAttribute('aria-expanded')) })`);
+    const closed = (focusedId) => ({ focused: focusedId, open: [], expanded: ['false', 'false'] });
+    const controls = (focusedId) => ({ focused: focusedId, open: ['ControlsMenu'], expanded: ['true', 'false'] });
+    const help = (focusedId) => ({ focused: focusedId, open: ['HelpMenu'], expanded: ['false', 'true'] });
+
+    test('has the window\'s menus and captions as a menu bar of menus, without Exit', async () => {
+        await open();
+        await page.send('Accessibility.enable');
+        // The menu bar as assistive technology sees it: its menu roles with their names, in
+        // their nesting.
+        const roles = new Set(['menubar', 'menu', 'menuitem', 'separator']);
+        const tree = async () => {
+            const { nodes } = await page.send('Accessibility.getFullAXTree');
+            const byId = new Map(nodes.map((n) => [n.nodeId, n]));
+            const outline = (node) => (node.childIds || []).map((id) => byId.get(id)).filter(Boolean).flatMap((child) =>
+                (roles.has(child.role?.value) && !child.ignored
+                    ? [[child.role.value, child.name?.value ?? '', ...outline(child)]]
+                    : outline(child)));
+            return outline(nodes[0]);
+        };
+        const bar = (...items) => [['menubar', 'Tallix Computer', ...items]];
+        assert.deepEqual(await tree(), bar(['menuitem', 'Controls'], ['menuitem', 'Help']));
+        await page.press('c', 1);
+        assert.deepEqual(await tree(), bar(['menuitem', 'Controls'], ['menu', 'Controls', ['menuitem', 'Compute']], ['menuitem', 'Help']));
+        await page.press('h', 1);
+        assert.deepEqual(await tree(), bar(['menuitem', 'Controls'], ['menuitem', 'Help'],
+                                           ['menu', 'Help', ['menuitem', 'Contents'], ['separator', ''], ['menuitem', 'About']]));
+        await page.send('Accessibility.disable');
+        // The access letters underlined, as the window's "&Controls" and "&Help".
+        assert.deepEqual(await page.eval(`['Controls1', 'Help1'].map((id) => document.querySelector('#' + id + ' u').textContent)`),
+                         ['C', 'H']);
+    });
+
+    test('Alt and an access letter open a menu; the arrows move, wrap and cross; Escape steps out', async () => {
+        await open();
+        await page.click('#CO');
+        await page.type('100');
+        await page.press('c', 1);
+        assert.deepEqual(await menuState(), controls('Compute1'));
+        await page.press('Escape');
+        assert.deepEqual(await menuState(), closed('Controls1'));
+        await page.press('Escape');
+        assert.deepEqual(await menuState(), closed('CO'));
+        await page.press('h', 1);
+        const moves = [
+            ['ArrowDown', help('About1')],
+            ['ArrowDown', help('Contents1')],
+            ['ArrowUp', help('About1')],
+            ['Home', help('Contents1')],
+            ['End', help('About1')],
+            ['ArrowLeft', controls('Compute1')],
+            ['ArrowRight', help('Contents1')],
+            ['ArrowRight', controls('Compute1')],
+            ['Escape', closed('Controls1')],
+            ['ArrowLeft', closed('Help1')],
+            ['ArrowUp', help('About1')],
+            ['Escape', closed('Help1')],
+            ['c', controls('Compute1')],
+        ];
+        for (const [key, state] of moves) {
+            await page.press(key);
+            assert.deepEqual(await menuState(), state, `after ${key}`);
+        }
+        // Controls, Compute: the figures of the fields, and the focus back where it was.
+        await page.press('Enter');
+        assert.deepEqual(await menuState(), closed('CO'));
+        assert.deepEqual(await page.eval(resultTextsScript), ['0.00', '0.00', '22.67', '20.50', '43.17', '56.83', '28.42']);
+    });
+
+    test('is one tab stop before the first field; Enter, Space and Down open its menus', async () => {
+        await open();
+        await page.click('#CycleEdit', { x: 0.05 });
+        await page.press('Tab', 8);
+        assert.deepEqual(await menuState(), closed('Controls1'));
+        await page.press('Enter');
+        assert.deepEqual(await menuState(), controls('Compute1'));
+        await page.press('Escape');
+        await page.press('ArrowRight');
+        await page.press(' ');
+        assert.deepEqual(await menuState(), help('Contents1'));
+        await page.press('Escape');
+        await page.press('ArrowDown');
+        assert.deepEqual(await menuState(), help('Contents1'));
+        // Tab leaves the bar for the first field, and the bar keeps the title last used as its stop.
+        await page.press('Tab');
+        assert.deepEqual(await menuState(), closed('CycleEdit'));
+        await page.press('Tab', 8);
+        assert.deepEqual(await menuState(), closed('Help1'));
+    });
+
+    test('Compute from the menu with a bad date shows its message and gives the field the focus back', async () => {
+        await open();
+        await page.click('#CycleEdit', { x: 0.05 });
+        await page.type('13/45');
+        await page.press('c', 1);
+        assert.deepEqual(await menuState(), controls('Compute1'));
+        await page.press('Enter');
+        assert.deepEqual(await page.eval(`[document.getElementById('ErrorBox').open, document.getElementById('ErrorText').textContent]`),
+                         [true, "'13/45/2000' is not a valid date."]);
+        await page.press('Enter');
+        assert.equal(await focused(), 'CycleEdit');
+        assert.equal(await value('CycleEdit'), '13/45/2000');
+        // Left for another control through the bar, the field takes the focus back.
+        await page.press('h', 1);
+        await page.click('#CO');
+        assert.deepEqual(await menuState(), closed('CycleEdit'));
+    });
+
+    test('the mouse opens a menu, the pointer carries it to the other, a click runs an item or closes it', async () => {
+        await open();
+        const move = async (selector) => page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', ...(await page.pointIn(selector)) });
+        await page.click('#Controls1');
+        assert.deepEqual(await menuState(), controls('Controls1'));
+        await move('#Help1');
+        assert.deepEqual(await menuState(), help('Help1'));
+        await move('#About1');
+        assert.deepEqual(await menuState(), help('About1'));
+        // A click elsewhere closes it.
+        await page.click('#GroupBox1', { x: 0.1, y: 0.05 });
+        assert.deepEqual((await menuState()).open, []);
+        await page.click('#Controls1');
+        await page.click('#Compute1');
+        assert.deepEqual(await menuState(), closed('Compute'));
+        assert.deepEqual(await page.eval(resultTextsScript), examples[0].texts);
+    });
+});
+
+describe('Help, Contents', () => {
+    const helpPages = fs.readdirSync(helpSource).filter((name) => name.endsWith('.html'));
+    const titleOf = (html) => html.match(/<title>([^<]*)<\/title>/)[1];
+    async function helpWindows() {
+        const { targetInfos } = await browser.send('Target.getTargets');
+        return targetInfos.filter((t) => t.type === 'page' && t.url.endsWith('/help/contents.html'));
+    }
+
+    test('the site holds the desktop program\'s help pages as they are', async () => {
+        for (const name of helpPages) {
+            const response = await fetch(`${origin}/help/${name}`);
+            assert.equal(response.status, 200, name);
+            assert.ok(Buffer.from(await response.arrayBuffer()).equals(fs.readFileSync(path.join(helpSource, name))), name);
+        }
+    });
+
+    for (const [where, url] of [['a server', () => `${origin}/index.html`], ['file://', () => `file://${path.join(site, 'index.html')}`]]) {
+        test(`opens the contents page in a window of its own, once, from ${where}`, async () => {
+            await page.send('Emulation.setDeviceMetricsOverride', { width: 1024, height: 768, deviceScaleFactor: 1, mobile: false });
+            await page.goto(url());
+            await page.waitUntil(`document.documentElement.dataset.engine === 'ready'`);
+            assert.deepEqual(await helpWindows(), []);
+            await page.press('h', 1);
+            assert.equal(await focused(), 'Contents1');
+            await page.press('Enter');
+            const end = Date.now() + 10000;
+            let windows;
+            while ((windows = await helpWindows()).length === 0 && Date.now() < end)
+                await new Promise((resolve) => setTimeout(resolve, 50));
+            assert.equal(windows.length, 1, 'no help window');
+            const helpPage = await browser.attach(windows[0].targetId);
+            try {
+                await helpPage.waitUntil(`document.readyState === 'complete'`);
+                assert.equal(await helpPage.eval('document.title'), titleOf(fs.readFileSync(path.join(helpSource, 'contents.html'), 'utf8')));
+                // Its links lead to the other pages of the same help.
+                const linked = await helpPage.eval(`[...document.links].map((a) => new URL(a.href).pathname.split('/').pop())`);
+                assert.ok(linked.length > 0);
+                for (const name of linked)
+                    assert.ok(helpPages.includes(name), `a link to ${name}`);
+                assert.equal(new URL(await helpPage.eval('location.href')).protocol, new URL(url()).protocol);
+                // Contents again shows the same window.
+                await page.press('h', 1);
+                await page.press('Enter');
+                await new Promise((resolve) => setTimeout(resolve, 300));
+                assert.equal((await helpWindows()).length, 1);
+            } finally {
+                await helpPage.close();
+            }
+        });
+    }
+});
+
+describe('Help, About', () => {
+    const aboutState = () => page.eval(`(() => { const box = document.getElementById('frmAbout');
+        return { open: box.open, modal: box.matches(':modal'), caption: document.getElementById(box.getAttribute('aria-labelledby')).textContent,
+                 app: document.getElementById('lblApp').textContent, focused: document.activeElement.id }; })()`);
+    const shown = { open: true, modal: true, caption: 'About Tallix Computer 3.1', app: 'Tallix Computer 3.1', focused: 'cmdOK' };
+
+    test('shows a modal box captioned as the desktop\'s, OK focused, that Enter, Escape and OK close', async () => {
+        await open();
+        await page.click('#MSM');
+        for (const close of [() => page.press('Enter'), () => page.press('Escape'), () => page.click('#cmdOK')]) {
+            await page.press('h', 1);
+            await page.press('End');
+            await page.press('Enter');
+            assert.deepEqual(await aboutState(), shown);
+            // The window takes no input meanwhile.
+            await page.press('c', 1);
+            assert.deepEqual(await page.eval(`[document.getElementById('ControlsMenu').hidden, document.activeElement.id]`), [true, 'cmdOK']);
+            await close();
+            assert.deepEqual(await aboutState(), { ...shown, open: false, modal: false, focused: 'MSM' });
+        }
+        assert.deepEqual(await page.eval(`['lblWindows', 'lblCopyright', 'lblLicence'].map((id) => document.getElementById(id).textContent)`), [
+            'Windows 95', 'Copyright \u00a9 2026 The Tallix Computer developers',
+            'Free software under the MIT License: you may use,\ncopy, change and share it; see the LICENSE file.\n'
+            + 'It comes with no warranty of any kind.',
+        ]);
+    });
+
+    test('links to the home page and the e-mail address of the build settings, in blue, by keyboard too', async () => {
+        await open();
+        await page.click('#Help1');
+        await page.click('#About1');
+        assert.deepEqual(await aboutState(), shown);
+        const links = await page.eval(`['UrlLabel1', 'UrlLabel2'].map((id) => { const a = document.getElementById(id);
+            const style = getComputedStyle(a);
+            return [a.textContent, a.getAttribute('href'), a.target, a.relList.contains('noopener'), style.color, style.textDecorationLine]; })`);
+        assert.deepEqual(links, [
+            ['Home Page', cmakeSetting('TALLIX_HOME_PAGE'), '_blank', true, 'rgb(0, 0, 255)', 'none'],
+            ['E-Mail', cmakeSetting('TALLIX_EMAIL'), '', false, 'rgb(0, 0, 255)', 'none'],
+        ]);
+        assert.match(cmakeSetting('TALLIX_EMAIL'), /^mailto:/);
+        await page.press('Tab', 8);
+        assert.equal(await focused(), 'UrlLabel2');
+        await page.press('Tab', 8);
+        assert.equal(await focused(), 'UrlLabel1');
+        await page.press('Escape');
+        assert.equal((await aboutState()).open, false);
     });
 });
 
@@ -497,7 +741,7 @@ describe('the page', () => {
         await page.press('Escape');
         stop();
         await page.send('Network.disable');
-        const files = new Set(fs.readdirSync(site));
+        const files = new Set(siteFiles());
         for (const url of requested) {
             assert.ok(url.startsWith(`${origin}/`), `request to ${url}`);
             assert.ok(files.has(new URL(url).pathname.slice(1)), `request for ${url}, not a file of the page`);
@@ -536,7 +780,7 @@ describe('the page', () => {
         assert.equal(view.clientHeight, view.innerHeight, 'a horizontal scroll bar takes height');
         await page.screenshot(path.join(root, 'build-web', 'page-360.png'));
         // Every control lies inside the width.
-        const outside = await page.eval(`[...document.querySelectorAll('input, button, label, legend, .value, .caption')]
+        const outside = await page.eval(`[...document.querySelectorAll('input, button, label, legend, .value, .caption, [role=menuitem]')]
             .filter((e) => { const r = e.getBoundingClientRect();
                              return r.width > 0 && (r.left < 0 || r.right > document.documentElement.clientWidth); })
             .map((e) => e.id || e.textContent)`);
