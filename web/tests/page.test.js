@@ -739,6 +739,11 @@ describe('the page', () => {
         await page.click('#Compute');
         await page.click('#CycleEditField .popupbutton');
         await page.press('Escape');
+        await page.press('h', 1);
+        await page.press('End');
+        await page.press('Enter');
+        assert.equal(await page.eval(`document.getElementById('frmAbout').open`), true);
+        await page.press('Escape');
         stop();
         await page.send('Network.disable');
         const files = new Set(siteFiles());
@@ -785,6 +790,17 @@ describe('the page', () => {
                              return r.width > 0 && (r.left < 0 || r.right > document.documentElement.clientWidth); })
             .map((e) => e.id || e.textContent)`);
         assert.deepEqual(outside, []);
+        // The About box inside the width, and its texts inside the box.
+        await page.press('h', 1);
+        await page.press('End');
+        await page.press('Enter');
+        const aboutOutside = await page.eval(`(() => { const box = document.getElementById('frmAbout').getBoundingClientRect();
+            const outside = box.left < 0 || box.right > document.documentElement.clientWidth ? ['frmAbout'] : [];
+            return outside.concat([...document.querySelectorAll('#AboutClient > *')]
+                .filter((e) => { const r = e.getBoundingClientRect(); return r.left < box.left || r.right > box.right; })
+                .map((e) => e.id)); })()`);
+        assert.deepEqual(aboutOutside, []);
+        await page.press('Escape');
     });
 
     test('in a language with another separator writes and reads the dates with it', async () => {
