@@ -53,6 +53,7 @@ constexpr Bits kLargestDenormal {0x0000, 0x7FFFFFFFFFFFFFFF};
 constexpr std::uint64_t kEq = 1, kNe = 2, kLt = 4, kLe = 8, kGt = 16, kGe = 32;
 constexpr Outcome kEqual = {Fault::None, kEq | kLe | kGe, 0};
 constexpr Outcome kLess = {Fault::None, kNe | kLt | kLe, 0};
+constexpr Outcome kGreater = {Fault::None, kNe | kGt | kGe, 0};
 constexpr Outcome kUnordered = {Fault::None, kNe, 0};
 
 struct Row
@@ -130,6 +131,9 @@ const Row kRows[] = {
      {0x0001, kTop | 5}, kEqual},
     {"-infinity below -largest", Op::Compare, kMinusInfinity, {0xFFFE, kAllOnes}, kLess},
     {"-1 below -0", Op::Compare, kMinusOne, kMinusZero, kLess},
+    {"-0 above -1", Op::Compare, kMinusZero, kMinusOne, kGreater},
+    {"the smallest normal above the largest denormal", Op::Compare, kSmallestNormal,
+     kLargestDenormal, kGreater},
     {"a NaN is unordered, even with itself", Op::Compare, {0x7FFF, 0xC000000000000000},
      {0x7FFF, 0xC000000000000000}, kUnordered},
     // Whole numbers, ties to even.

@@ -267,7 +267,7 @@ Bits OperandSource::nearDoubleRange()
         break;
     }
     if (oneIn(2)) // half an ulp of a double exactly, or just above or below it
-        x.significand = (x.significand & ~std::uint64_t {0x7FF}) | (0x400 + between(-1, 1));
+        x.significand = (x.significand & ~std::uint64_t {0x7FF}) | static_cast<std::uint64_t>(0x400 + between(-1, 1));
     return x;
 }
 
