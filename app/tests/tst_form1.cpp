@@ -351,6 +351,10 @@ private slots:
         QTest::newRow("bad grade") << "PG"
                                    << "E5"
                                    << "'E5' is not a valid integer value.";
+        // The message holds the text whole, past a NUL character too.
+        const QString withNul = QString::fromUtf16(u"5\0E", 3);
+        QTest::newRow("grade with a NUL inside")
+            << "PG" << withNul << QStringLiteral("'%1' is not a valid integer value.").arg(withNul);
     }
     void failedComputationShowsTheErrorAndKeepsTheLabels()
     {
