@@ -19,19 +19,17 @@ fi
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTALLIX_FUZZ=ON -DTALLIX_ENGINE_ONLY=ON -DTALLIX_BENCHMARKS=OFF >/dev/null
+# Every target runs: one without a seed corpus or a program fails the run, not passes it.
 targets=()
 for source in fuzz/*_fuzzer.cpp; do
     name=$(basename "$source" _fuzzer.cpp)
-    [ -d "fuzz/corpus/$name" ] && targets+=("$name")
-done
-# A target whose library is not built yet has no program; build only the ones that exist.
-buildable=()
-for name in "${targets[@]}"; do
-    if ninja -C "$build" -t targets all 2>/dev/null | grep -q "^fuzz_$name:"; then
-        buildable+=("$name")
+    if [ ! -d "fuzz/corpus/$name" ]; then
+        echo "fuzz/run.sh: fuzz_$name has no seed corpus (fuzz/corpus/$name)" >&2
+        exit 1
     fi
+    targets+=("$name")
 done
-cmake --build "$build" -j "$(nproc)" --target "${buildable[@]/#/fuzz_}"
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 # The longest input each target is given: texts somewhat past the 4096-character message
 # limit for the conversions that build messages, a few lines for a computation, and the ten
@@ -66,14 +64,14 @@ run_one() {
 }
 
 failed=0
-for name in "${buildable[@]}"; do
+for name in "${targets[@]}"; do
     while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do
         wait -n || true
     done
     run_one "$name" &
 done
 wait
-for name in "${buildable[@]}"; do
+for name in "${targets[@]}"; do
     if [ "$(cat "$work/$name/status" 2>/dev/null)" = 0 ]; then
         runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$name/log" | grep -o '[0-9]*$' || true)
         echo "fuzz_$name: ${runs:-?} executions in ${seconds} s, nothing found"
@@ -82,8 +80,5 @@ for name in "${buildable[@]}"; do
         echo "fuzz_$name: FAILED (log: $work/$name/log, inputs: $work/$name/artifacts/)"
         tail -n 40 "$work/$name/log"
     fi
-done
-for name in "${targets[@]}"; do
-    [[ " ${buildable[*]} " == *" $name "* ]] || echo "fuzz_$name: not built (its library is missing)"
 done
 [ "$failed" -eq 0 ]
