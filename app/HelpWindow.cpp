@@ -5,9 +5,12 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 HelpWindow::HelpWindow(QWidget *owner)
     : QWidget(owner, Qt::Window)
@@ -66,6 +69,23 @@ void HelpWindow::showContents(const QString &helpFile)
         setWindowTitle(tr("Help"));
     }
     show();
+    keepOnScreen();
     raise();
     activateWindow();
+}
+
+void HelpWindow::keepOnScreen()
+{
+    // On a small screen (a laptop at a scale of 150 % offers about 910 x 512) the usual size
+    // would put the bottom of the text and its scroll bar off the screen.
+    const QScreen *where = screen();
+    if (!where)
+        return;
+    const QRect area = where->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    resize(size().boundedTo(area.size() - frame));
+    // Its smallest size may still be larger than the area: then it keeps the top left corner.
+    const QRect outer = frameGeometry();
+    move(std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width())),
+         std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height())));
 }

@@ -23,6 +23,9 @@ public:
     QTextBrowser *browser() const { return m_browser; }
 
 private:
+    // Shrinks and moves the window, frame included, into the screen's free area.
+    void keepOnScreen();
+
     QTextBrowser *m_browser;
     QString m_contents;
 };

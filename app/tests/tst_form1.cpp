@@ -481,6 +481,25 @@ private slots:
                                                         Qt::CaseInsensitive));
     }
 
+    void helpWindowFitsTheScreen()
+    {
+        // At a scale factor of 2 the test screen offers 400 x 300, less than the help window's
+        // usual size: the bottom of its text and scroll bar would lie off the screen.
+        m_form->findChild<QAction *>(QStringLiteral("Contents1"))->trigger();
+        HelpWindow *help = m_form->helpWindow();
+        QTRY_VERIFY(help->isVisible());
+        const QRect screen = help->screen()->availableGeometry();
+        QVERIFY2(screen.contains(help->frameGeometry()),
+                 qPrintable(QStringLiteral("%1 x %2 at %3, %4 on a screen of %5 x %6")
+                                .arg(help->frameGeometry().width())
+                                .arg(help->frameGeometry().height())
+                                .arg(help->frameGeometry().x())
+                                .arg(help->frameGeometry().y())
+                                .arg(screen.width())
+                                .arg(screen.height())));
+        help->close();
+    }
+
     void helpStatesTheTimeInServiceLimitsThatTheEngineApplies()
     {
         // The engine's caps, reached from a date of service far back, in points and months.
