@@ -9,6 +9,7 @@
 #include <QRawFont>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -77,14 +78,32 @@ QByteArray displayFailure()
 }
 
 // The toolkit's messages while it opens the display: held back, and shown only when it
-// succeeds, since a failure has its own one-line report.
+// succeeds, since a display that cannot be opened has its own one-line report.
 QStringList *heldMessages = nullptr;
+
+// Whether the toolkit reported that it reached no display (X, then Wayland), rather than
+// failing to load its platform at all, as a broken installation does.
+bool displayUnreachable(const QStringList &messages)
+{
+    return std::any_of(messages.cbegin(), messages.cend(), [](const QString &message) {
+        return message.contains(QLatin1String("could not connect to display"))
+            || message.contains(QLatin1String("Failed to create wl_display"));
+    });
+}
 
 void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtFatalMsg) {
         // The toolkit ends the process after a fatal message; this ends it first, cleanly.
-        std::fprintf(stderr, "%s: %s\n", ProgramName, displayFailure().constData());
+        if (displayUnreachable(*heldMessages)) {
+            std::fprintf(stderr, "%s: %s\n", ProgramName, displayFailure().constData());
+        } else {
+            // Not the display: the toolkit's own reasons, then what could not start.
+            for (const QString &held : std::as_const(*heldMessages))
+                std::fprintf(stderr, "%s\n", qPrintable(held));
+            std::fprintf(stderr, "%s: cannot start the display platform '%s'\n", ProgramName,
+                         platformName().constData());
+        }
         std::fflush(stderr);
         std::_Exit(EXIT_FAILURE);
     }

@@ -18,7 +18,9 @@ std::optional<int> handleCommandLine(int argc, char **argv, std::ostream &out, s
 
 // The application object on the display that the environment names. When none can be opened
 // it says so on standard error ("tallix-computer: cannot open the display ':999'") and ends
-// the process with exit code 1, where the toolkit would abort.
+// the process with exit code 1, where the toolkit would abort; a display platform that cannot
+// be loaded at all is reported with the toolkit's reasons ("... cannot start the display
+// platform 'xcb'").
 std::unique_ptr<TallixApplication> openApplication(int &argc, char **argv);
 
 // What start-up warns about on standard error: no font on the system can draw the windows'

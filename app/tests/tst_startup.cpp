@@ -151,6 +151,30 @@ private slots:
         QVERIFY2(QRegularExpression(err).match(outcome.err).hasMatch(), qPrintable(outcome.err));
     }
 
+    void aPlatformThatCannotBeLoadedIsNoDisplayFailure()
+    {
+        // The X platform's own library made unloadable: the toolkit cannot start its platform
+        // before any display is tried, and says so; the report must not blame the display.
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QFile broken(folder.filePath(QStringLiteral("libQt%1XcbQpa.so.%1").arg(QT_VERSION_MAJOR)));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.close();
+        QProcessEnvironment env = withoutDisplay();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":999"));
+        env.insert(QStringLiteral("LD_LIBRARY_PATH"), folder.path());
+        const Outcome outcome = runProgram({}, env);
+        QCOMPARE(outcome.exitCode, 1);
+        // The toolkit's own reason, then the program's line.
+        QVERIFY2(
+            outcome.err.contains(QStringLiteral("Could not load the Qt platform plugin \"xcb\"")),
+            qPrintable(outcome.err));
+        QVERIFY2(outcome.err.endsWith(QStringLiteral(
+                     "\ntallix-computer: cannot start the display platform 'xcb'\n")),
+                 qPrintable(outcome.err));
+    }
+
     void helpThatCannotBeWrittenIsAnError()
     {
         QProcess program;
