@@ -52,7 +52,7 @@ Options (each text as the window's field would hold it; the defaults are the win
   --cutoff T       estimated cutoff score                 (default {cutoff})
   --ratings D      ten digits 0 to 5, the ratings of the reports A (most recent)
                    to J; 0 is not rated                   (default {ratings})
-  --delimiter C    the date separator (one byte, no blank) (default {delimiter})
+  --delimiter C    the date separator (one byte, no blank or digit) (default {delimiter})
   --batch          read many cases from standard input, see below
   --help           show this text
   --version        show the version
@@ -60,7 +60,7 @@ Options with a value may also be written --name=value. Dates are month/day/year
 ("{pattern}") with the date separator between the numbers; the default dates are
 written with it too (--delimiter . gives {dotted}). A character of more than one byte,
 such as a UTF-8 middle dot, cannot be the separator, nor can a blank, since blanks
-around the numbers of a date are skipped.
+around the numbers of a date are skipped, nor a digit, which runs into them.
 
 Batch mode reads one case a line: nine tab-separated fields, the cycle, service, rank,
 grade, msm, cm, am and cutoff texts and the ten rating digits. In the texts \\, \t and \n
@@ -182,8 +182,9 @@ int writeOutput(std::string_view text, std::string_view what)
     return writeAll(STDOUT_FILENO, text) ? 0 : fail("cannot write " + std::string(what), errno);
 }
 
-// The separator must be one byte, the engine's unit, and not the blank that the date reader
-// skips around the numbers (then no date could be read).
+// The separator must be one byte, the engine's unit, and neither the blank that the date
+// reader skips around the numbers nor a digit, which would run into them: with either, no date
+// could be read.
 char dateDelimiter(std::string_view text)
 {
     if (text.size() != 1)
@@ -192,6 +193,9 @@ char dateDelimiter(std::string_view text)
     if (text[0] == ' ')
         throw UsageError("--delimiter cannot be a blank: blanks around the numbers of a date "
                          "are skipped, so no date could be read");
+    if (text[0] >= '0' && text[0] <= '9')
+        throw UsageError("--delimiter cannot be a digit: it would run into the numbers of a "
+                         "date, so no date could be read");
     return text[0];
 }
 

@@ -95,6 +95,9 @@ wrong-option)
     check 2 "" "has 0 bytes" --delimiter ''
     check 2 "" "^tallix-points: --delimiter cannot be a blank: blanks around the numbers" \
         --delimiter ' '
+    check 2 "" "^tallix-points: --delimiter cannot be a digit: it would run into the numbers" \
+        --delimiter 0
+    check 2 "" "cannot be a digit" --delimiter 9
     check 2 "" "^tallix-points: option --batch takes no value" --batch=1
     check 2 "" "^tallix-points: option --help takes no value" --help=x
     check 2 "" "^tallix-points: option --version takes no value" --version=
