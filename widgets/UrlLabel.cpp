@@ -76,7 +76,8 @@ public:
         if (actionName == pressAction())
             label()->click();
         else if (actionName == showMenuAction())
-            label()->showPopupMenu(label()->mapToGlobal(label()->rect().bottomLeft()));
+            label()->showPopupMenu(label()->mapToGlobal(label()->rect().bottomLeft()),
+                                   TUrlLabel::MenuOpenedBy::Keyboard);
         else
             QAccessibleWidget::doAction(actionName);
     }
@@ -164,8 +165,10 @@ void TUrlLabel::mouseReleaseEvent(QMouseEvent *event)
 void TUrlLabel::contextMenuEvent(QContextMenuEvent *event)
 {
     // From the keyboard the menu opens at the label, wherever the pointer is.
-    showPopupMenu(event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(rect().bottomLeft())
-                                                                 : event->globalPos());
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        showPopupMenu(mapToGlobal(rect().bottomLeft()), MenuOpenedBy::Keyboard);
+    else
+        showPopupMenu(event->globalPos(), MenuOpenedBy::Mouse);
     event->accept();
 }
 
@@ -182,7 +185,7 @@ void TUrlLabel::keyPressEvent(QKeyEvent *event)
     }
     // The menu key arrives as a context-menu event of its own; Shift+F10 does not.
     if (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
-        showPopupMenu(mapToGlobal(rect().bottomLeft()));
+        showPopupMenu(mapToGlobal(rect().bottomLeft()), MenuOpenedBy::Keyboard);
         event->accept();
         return;
     }
@@ -202,9 +205,12 @@ void TUrlLabel::paintEvent(QPaintEvent *event)
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
-void TUrlLabel::showPopupMenu(QPoint globalPos)
+void TUrlLabel::showPopupMenu(QPoint globalPos, MenuOpenedBy openedBy)
 {
     m_popup->popup(globalPos);
+    // Opened from the keyboard, the menu starts on its first item, so that Enter alone copies.
+    if (openedBy == MenuOpenedBy::Keyboard)
+        m_popup->setActiveAction(m_popup->actions().value(0));
 }
 
 QColor TUrlLabel::textColor() const

@@ -60,7 +60,8 @@ protected:
 private:
     friend class UrlLabelAccessible;
 
-    void showPopupMenu(QPoint globalPos);
+    enum class MenuOpenedBy { Mouse, Keyboard };
+    void showPopupMenu(QPoint globalPos, MenuOpenedBy openedBy);
     QColor textColor() const;
     void setTextColor(QColor color);
 

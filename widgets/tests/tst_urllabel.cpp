@@ -247,7 +247,11 @@ private slots:
         QVERIFY2(
             (menu->pos() - label.bottomLeft()).manhattanLength() <= 2,
             qPrintable(QStringLiteral("menu at %1,%2").arg(menu->pos().x()).arg(menu->pos().y())));
-        menu->close();
+        // Enter alone copies: the menu opened by a key starts on its item.
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(!menu->isVisible());
+        QCOMPARE(QApplication::clipboard()->text(), m_label->text());
         QCOMPARE(opened.size(), 0);
     }
 
