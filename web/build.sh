@@ -18,9 +18,9 @@ rm -rf "$site"
 mkdir -p "$site"
 # index.html as CMake wrote it, with the About box's links.
 cp build-web/index.html web/site/tallix.css web/site/tallix.js build-web/tallix-engine.js "$site/"
-# Help, Contents opens the desktop program's own help pages.
-mkdir -p "$site/help"
-cp app/help/*.html "$site/help/"
+# Help, Contents opens the desktop program's own help pages, without what is true of the
+# desktop program only.
+node web/help-pages.js app/help "$site/help"
 cp app/MAINICON.svg "$site/icon.svg"
 node web/xpm-to-svg.js widgets/pictures/BTNPOPUP.xpm "$site/btnpopup.svg"
 echo "web: build-web/tallix-points.js and the page in $site"
