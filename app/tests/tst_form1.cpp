@@ -475,7 +475,25 @@ private slots:
         QVERIFY(help);
         QTRY_VERIFY(help->isVisible());
         QCOMPARE(help->browser()->source().fileName(), QStringLiteral("contents.html"));
-        QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("Topics")));
+        const QString contents = help->browser()->toPlainText();
+        QVERIFY(contents.contains(QStringLiteral("Topics")));
+        // It names every command of the window's menus, and the parts of the web page's copy
+        // are not shown here.
+        for (QAction *title : m_form->menuBar()->actions()) {
+            for (QAction *command : title->menu()->actions()) {
+                if (command->isSeparator())
+                    continue;
+                QString named = title->text() + QStringLiteral(", ") + command->text();
+                named.remove(QLatin1Char('&'));
+                QVERIFY2(contents.contains(QStringLiteral("\n") + named + QLatin1Char(' ')),
+                         qPrintable(named));
+            }
+        }
+        QVERIFY(contents.contains(QStringLiteral("Controls, Exit ends the program.")));
+        QVERIFY(contents.contains(QStringLiteral(
+            "shows the program's version, licence, links and two figures of your computer's "
+            "memory.")));
+        QVERIFY(!contents.contains(QStringLiteral("tab or window")));
         help->browser()->setSource(QUrl(QStringLiteral("scores.html")));
         QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("part month"),
                                                         Qt::CaseInsensitive));

@@ -393,12 +393,54 @@ describe('Help, Contents', () => {
         return targetInfos.filter((t) => t.type === 'page' && t.url.endsWith('/help/contents.html'));
     }
 
-    test('the site holds the desktop program\'s help pages as they are', async () => {
+    // What the desktop program alone has: its Controls, Exit and the memory figures of its
+    // About box.
+    const desktopOnly = [/\bExit\b/, /memory/i];
+    const marked = (html) => html.includes('class="desktop"') || html.includes('<!--web:');
+
+    test('the site holds the desktop program\'s help pages, what is true of the desktop alone left out', async () => {
         for (const name of helpPages) {
+            const source = fs.readFileSync(path.join(helpSource, name));
             const response = await fetch(`${origin}/help/${name}`);
             assert.equal(response.status, 200, name);
-            assert.ok(Buffer.from(await response.arrayBuffer()).equals(fs.readFileSync(path.join(helpSource, name))), name);
+            const served = Buffer.from(await response.arrayBuffer());
+            if (!marked(source.toString('utf8')))
+                assert.ok(served.equals(source), name);
+            await page.goto(`${origin}/help/${name}`);
+            await page.waitUntil(`document.readyState === 'complete'`);
+            assert.equal(await page.eval('document.title'), titleOf(source.toString('utf8')), name);
+            const shown = await page.eval('document.body.innerText');
+            for (const text of [served.toString('utf8'), shown]) {
+                for (const pattern of desktopOnly)
+                    assert.doesNotMatch(text, pattern, name);
+            }
         }
+        // The desktop's copies still say it.
+        const contents = fs.readFileSync(path.join(helpSource, 'contents.html'), 'utf8');
+        for (const pattern of desktopOnly)
+            assert.match(contents, pattern);
+    });
+
+    test('the contents list the page\'s menu commands, and no memory figures in its About box', async () => {
+        await page.goto(`${origin}/help/contents.html`);
+        await page.waitUntil(`document.readyState === 'complete'`);
+        const listed = await page.eval(`(() => {
+            const heading = [...document.querySelectorAll('h3')].find((h) => h.textContent === 'Menus');
+            return [...heading.nextElementSibling.querySelectorAll('li')].map((li) =>
+                ({ text: li.textContent.replace(/\\s+/g, ' '), command: li.querySelector('b')?.textContent })); })()`);
+        assert.deepEqual(listed.map((item) => item.text), [
+            'Controls, Compute computes, just as the Compute button does.',
+            'Closing the page\'s tab or window ends the program.',
+            'Help, Contents opens this help.',
+            'Help, About shows the program\'s version, licence and links.',
+        ]);
+        // The commands it names are those of the page's menus, in their order.
+        await open();
+        const commands = await page.eval(`[...document.querySelectorAll('#MainMenu1 .menutitle')].flatMap((title) =>
+            [...document.getElementById(title.getAttribute('aria-controls')).querySelectorAll('.menuitem')]
+                .map((item) => title.textContent + ', ' + item.textContent))`);
+        assert.deepEqual(listed.map((item) => item.command).filter(Boolean), commands);
+        assert.doesNotMatch(await page.eval(`document.getElementById('frmAbout').textContent`), /memory/i);
     });
 
     for (const [where, url] of [['a server', () => `${origin}/index.html`], ['file://', () => `file://${path.join(site, 'index.html')}`]]) {
