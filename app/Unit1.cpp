@@ -14,6 +14,7 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -405,6 +406,25 @@ void TForm1::Contents1Click()
         m_help = new HelpWindow(this);
     TallixApplication *app = TallixApplication::instance();
     m_help->showContents(app ? app->helpFile() : QString());
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMaximized))
+        return;
+    // The window has one size. A title bar that the toolkit draws itself (on Wayland) offers
+    // maximize whatever the window's flags, and a window manager may maximize it anyway: the
+    // window stays as it is, and may still be minimized.
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    // A Wayland compositor that has configured the window maximized may end the program at its
+    // next frame, which is not of the maximized size, and may not answer the request to leave
+    // that state. Shown anew, the window starts afresh as a normal one, where the compositor
+    // places it.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        hide();
+        show();
+    }
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

@@ -35,6 +35,7 @@ public:
     HelpWindow *helpWindow() const { return m_help; }
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 #include <optional>
@@ -40,6 +41,23 @@ class TestForm1 : public QObject, protected FormFixture
     Q_OBJECT
 
 private:
+    // The window's size is unchanged, and its place but for a pixel that a scaled screen's
+    // rounding may move it by.
+    bool keptPlace(const QRect &designed) const
+    {
+        const QRect now = m_form->geometry();
+        return now.size() == designed.size()
+            && (now.topLeft() - designed.topLeft()).manhattanLength() <= 2;
+    }
+    static QString describe(const QRect &rect)
+    {
+        return QStringLiteral("%1 x %2 at %3, %4")
+            .arg(rect.width())
+            .arg(rect.height())
+            .arg(rect.x())
+            .arg(rect.y());
+    }
+
     // Types a text into a field as a user does: the field takes the focus by the keyboard
     // (a date field then selects its month part) and the keys replace the selection.
     void typeInto(const char *name, const QString &text)
@@ -79,6 +97,54 @@ private slots:
         QCOMPARE(results(), Results(7, QString()));
         QCOMPARE(QApplication::focusWidget(), child<QPushButton>("Compute"));
         QCOMPARE(tallix::dateSettings().DatePattern, std::string("mm/dd/yyyy"));
+    }
+
+    // A title bar that the toolkit draws itself offers maximize whatever the window's flags,
+    // and asks the window system for it directly; the window stays as it is designed, and may
+    // still be minimized.
+    void refusesToBeMaximized_data()
+    {
+        QTest::addColumn<bool>("byWindowSystem");
+        QTest::addColumn<Qt::WindowStates>("asked");
+        QTest::addColumn<Qt::WindowStates>("expected");
+        for (const bool byWindowSystem : {false, true}) {
+            const char *by = byWindowSystem ? "window system" : "program";
+            QTest::addRow("%s: maximized", by)
+                << byWindowSystem << Qt::WindowStates(Qt::WindowMaximized)
+                << Qt::WindowStates(Qt::WindowNoState);
+            QTest::addRow("%s: minimized", by)
+                << byWindowSystem << Qt::WindowStates(Qt::WindowMinimized)
+                << Qt::WindowStates(Qt::WindowMinimized);
+            QTest::addRow("%s: minimized and maximized", by)
+                << byWindowSystem << (Qt::WindowMinimized | Qt::WindowMaximized)
+                << Qt::WindowStates(Qt::WindowMinimized);
+        }
+    }
+    void refusesToBeMaximized()
+    {
+        QFETCH(bool, byWindowSystem);
+        QFETCH(Qt::WindowStates, asked);
+        QFETCH(Qt::WindowStates, expected);
+        showActive();
+        const QRect designed = m_form->geometry();
+        QWidget *client = child<QWidget>("ClientArea");
+        if (byWindowSystem)
+            m_form->windowHandle()->setWindowStates(asked);
+        else
+            m_form->setWindowState(asked);
+        QTest::qWait(50);
+        QCOMPARE(m_form->windowState(), expected);
+        QVERIFY2(keptPlace(designed), qPrintable(describe(m_form->geometry())));
+        QCOMPARE(client->size(), QSize(scaled(434), scaled(310)));
+
+        // Brought back by the window system, which may remember a maximized state from before
+        // it minimized the window, it is where and as large as before.
+        m_form->windowHandle()->setWindowStates(m_form->windowHandle()->windowStates()
+                                                & ~Qt::WindowMinimized);
+        QTest::qWait(50);
+        QCOMPARE(m_form->windowState(), Qt::WindowStates(Qt::WindowNoState));
+        QCOMPARE(m_form->windowHandle()->windowStates(), Qt::WindowStates(Qt::WindowNoState));
+        QVERIFY2(keptPlace(designed), qPrintable(describe(m_form->geometry())));
     }
 
     void dateFieldsCarryTheirDesignedSettings()
