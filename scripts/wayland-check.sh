@@ -2,11 +2,13 @@
 # The real program natively on Wayland, under weston's headless backend: the window is drawn at
 # its designed size with the application id of its menu entry and asks for that size as its
 # smallest and largest, Tab and Alt+Down open the calendar popup beside the first date field,
-# Escape closes it, and Controls, Exit ends the program with exit code 0. Weston reports where
-# it placed each surface (its scene graph, with --debug) and what each client asked (its
-# protocol stream), and its screenshots show what was drawn there.
+# Escape closes it, a press on the title bar's maximize button and a double click on the title
+# bar leave the window as large and as drawn as before, and Controls, Exit ends the program with
+# exit code 0. Weston reports where it placed each surface (its scene graph, with --debug) and
+# what each client asked (its protocol stream), and its screenshots show what was drawn there.
 # The headless backend has no input devices: scripts/weston-input.c, built here as a weston
-# module, adds a seat whose keys reach the program through the compositor as a user's do.
+# module, adds a seat whose keys and clicks reach the program through the compositor as a
+# user's do.
 # TALLIX_BUILD_DIR names the build folder (default: build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -109,11 +111,13 @@ wait_for() {
     [ -n "$rect" ] || fail "$what did not appear: $(cat "$work/app.log")"
     echo "$rect"
 }
-# Takes a screenshot into $work/NAME.png (weston-screenshooter writes into its folder).
+# Takes a screenshot into $work/NAME.png (weston-screenshooter writes into its folder), and
+# where the pointer's image lies into $work/NAME.cursor.
 shot() {
     rm -f "$work"/shots/*.png
     (cd "$work/shots" && timeout 10 weston-screenshooter >/dev/null 2>&1) || fail "weston-screenshooter"
     mv "$work"/shots/*.png "$work/$1.png" || fail "no screenshot"
+    view_rect "role wl_pointer-cursor" position: >"$work/$1.cursor"
 }
 send() {
     local line
@@ -164,15 +168,23 @@ def read_png(path):
         prev = line
     return rows
 
+def pointer(path):
+    # Whether x, y lies on the pointer's image in that shot, which pixel figures leave out.
+    try:
+        x1, y1, x2, y2 = map(int, open(path[:-4] + '.cursor').read().split())
+    except (OSError, ValueError):
+        return lambda x, y: False
+    return lambda x, y: x1 <= x < x2 and y1 <= y < y2
+
 command = sys.argv[1]
 if command == 'bbox':
     # The bounding box of everything that differs from the top left pixel, the background's
     # colour after the compositor's colour handling (the centred window never covers it).
-    rows = read_png(sys.argv[2])
+    rows, on_pointer = read_png(sys.argv[2]), pointer(sys.argv[2])
     background = rows[0][0]
     xs, ys = [], []
     for y, row in enumerate(rows):
-        hits = [x for x, pixel in enumerate(row) if pixel != background]
+        hits = [x for x, pixel in enumerate(row) if pixel != background and not on_pointer(x, y)]
         if hits:
             ys.append(y)
             xs += [hits[0], hits[-1]]
@@ -184,6 +196,14 @@ elif command == 'changed':
     total = (x2 - x1) * (y2 - y1)
     changed = sum(first[y][x] != second[y][x] for y in range(y1, y2) for x in range(x1, x2))
     print(100 * changed // total)
+elif command == 'differing':
+    # The number of pixels in x1 y1 x2 y2 of the first shot that differ from those of the
+    # second shot moved by dx dy, where the pointer lies in neither.
+    first, second = read_png(sys.argv[2]), read_png(sys.argv[3])
+    on_first, on_second = pointer(sys.argv[2]), pointer(sys.argv[3])
+    x1, y1, x2, y2, dx, dy = map(int, sys.argv[4:10])
+    print(sum(first[y][x] != second[y + dy][x + dx] for y in range(y1, y2) for x in range(x1, x2)
+              if not on_first(x, y) and not on_second(x + dx, y + dy)))
 EOF
 }
 
@@ -241,6 +261,80 @@ for ((i = 0; i < 100; i++)); do
     sleep 0.1
 done
 scene | grep -q "role xdg_popup" && fail "Escape did not close the popup"
+echo "wayland-check: Escape closed the popup"
+
+# The toolkit's title bar (drawn here, where the compositor draws none) shows a maximize button
+# whatever the window's flags. A press on it asks weston to maximize the window, and weston
+# ends a program whose next frame is not of the maximized size: the window takes the state
+# back and is shown anew, as large and as drawn as before, where weston places it.
+# The button's place is the title bar's own: 18 pixels square, 6 from the top, its right edge
+# 31 from the window's right. Shift+Tab first takes the focus back to Compute, so that no
+# blinking text cursor tells the shots apart, and the pointer rests on the title bar for them.
+requests_since() {
+    tail -n +"$(($1 + 1))" "$work/proto.log" | sed -n "s/.*rq \(xdg_toplevel@[0-9]*\.[a-z_]*\)(.*/\1/p"
+}
+# The pointer on the title bar of the window at X, Y.
+rest_pointer() {
+    send "motion $(($1 + 100)) $(($2 + 15))"
+    sleep 0.5
+}
+# Checks that the window is drawn in NAME.png as in before.png, from the place that weston
+# reports; sets wx1 wy1 wx2 wy2 to that place.
+drawn_as_before() {
+    local what=$1 name=$2 x1 y1 x2 y2 differing i
+    for ((i = 0; i < 50; i++)); do
+        # A window that was closed fades out under a view of its own for a moment.
+        scene | grep -q "role xdg_toplevel, PID 0," || break
+        sleep 0.1
+    done
+    read -r x1 y1 x2 y2 < <(wait_for "the window $what" "top-level window 'Tallix Computer'" 10)
+    [ "$((x2 - x1)) x $((y2 - y1))" = "$((wx2 - wx1)) x $((wy2 - wy1))" ] \
+        || fail "$what the window is $((x2 - x1)) x $((y2 - y1)), not $((wx2 - wx1)) x $((wy2 - wy1))"
+    rest_pointer "$x1" "$y1"
+    shot "$name"
+    differing=$(pixels differing "$work/before.png" "$work/$name.png" "$wx1" "$wy1" "$wx2" "$wy2" \
+        "$((x1 - wx1))" "$((y1 - wy1))")
+    [ "$differing" -eq 0 ] || fail "$what $differing pixels of the window are drawn otherwise"
+    read -r bx1 by1 bx2 by2 < <(pixels bbox "$work/$name.png")
+    [ "$bx1 $by1 $bx2 $by2" = "$x1 $y1 $x2 $y2" ] \
+        || fail "$what something is drawn at $bx1,$by1-$bx2,$by2, not where the window is: $x1,$y1-$x2,$y2"
+    wx1=$x1 wy1=$y1 wx2=$x2 wy2=$y2
+}
+send "key 42 1" "key 15 1" "key 15 0" "key 42 0"
+rest_pointer "$wx1" "$wy1"
+shot before
+mark=$(wc -l <"$work/proto.log")
+send "motion $((wx2 - 31 - 9)) $((wy1 + 6 + 9))" "button 272 1" "button 272 0"
+for ((i = 0; i < 50; i++)); do
+    requests_since "$mark" | grep -q "\.set_app_id$" && break
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended: $(cat "$work/app.log")"
+    sleep 0.1
+done
+asked=$(requests_since "$mark" | grep "\.\(set_maximized\|unset_maximized\|destroy\|set_app_id\)$" \
+    | sed "s/^$toplevel\./old /; s/^xdg_toplevel@[0-9]*\./new /" | tr '\n' ' ')
+[ "$asked" = "old set_maximized old unset_maximized old destroy new set_app_id " ] \
+    || fail "a press on the maximize button asked '${asked% }', not to be maximized, then normal, then shown anew"
+toplevel=$(requests_since "$mark" | sed -n 's/\.set_app_id$//p' | tail -n 1)
+for request in set_min_size set_max_size; do
+    asked=$(sed -n "s/.*rq $toplevel\.$request(\([0-9]*\), \([0-9]*\)).*/\1 x \2/p" \
+        "$work/proto.log" | tail -n 1)
+    [ "$asked" = "$width x $height" ] || fail "shown anew, the window's $request is '$asked', not $width x $height"
+done
+drawn_as_before "after a press on the maximize button" maximize
+echo "wayland-check: a press on the title bar's maximize button: the window asked to be" \
+    "maximized, took it back and was shown anew, $((wx2 - wx1)) x $((wy2 - wy1)) at $wx1,$wy1," \
+    "drawn as before"
+
+# A double click on the title bar only starts a move in the toolkit's title bar, which ends
+# with the button, the pointer still.
+cp "$work/maximize.png" "$work/before.png"
+mark=$(wc -l <"$work/proto.log")
+send "button 272 1" "button 272 0" "button 272 1" "button 272 0"
+sleep 1
+asked=$(requests_since "$mark" | tr '\n' ' ')
+case "$asked" in *maximized* | *fullscreen* | *destroy*) fail "a double click on the title bar asked: $asked" ;; esac
+drawn_as_before "after a double click on the title bar" double-click
+echo "wayland-check: a double click on the title bar left the window as it was"
 
 # Controls, Exit by its access letters.
 send "key 56 1" "key 46 1" "key 46 0" "key 56 0"
@@ -251,4 +345,4 @@ status=0
 wait "$app_pid" || status=$?
 app_pid=
 [ "$status" -eq 0 ] || fail "exit code $status: $(tail -n 40 "$work/app.log")"
-echo "wayland-check: Escape closed the popup; Controls, Exit ended the program with exit code 0"
+echo "wayland-check: Controls, Exit ended the program with exit code 0"

@@ -1,10 +1,13 @@
 /* A weston module for scripts/wayland-check.sh: weston's headless backend has no input
- * devices, so this adds a seat with a keyboard and feeds it from a FIFO. Keys then reach the
- * program as a user's do on a desktop: through the compositor, to the surface that has the
- * focus, with the serials that popups need. No pointer, so no cursor shows in screenshots.
+ * devices, so this adds a seat with a keyboard and feeds it from a FIFO. Keys and clicks then
+ * reach the program as a user's do on a desktop: through the compositor, to the surface that
+ * has the focus or lies under the pointer, with the serials that popups need. The pointer is
+ * added with the first pointer event, so that no cursor shows in screenshots taken before.
  *
- * The FIFO is named by TALLIX_WESTON_INPUT; each line is one event, "key CODE 1" or
- * "key CODE 0" to press or release a key (Linux input codes: 15 Tab, 56 left Alt, 108 Down).
+ * The FIFO is named by TALLIX_WESTON_INPUT; each line is one event: "key CODE 1" or
+ * "key CODE 0" to press or release a key (Linux input codes: 15 Tab, 56 left Alt, 108 Down),
+ * "motion X Y" to move the pointer to X, Y on the screen, "button CODE 1" or "button CODE 0"
+ * to press or release a pointer button (272 the left one).
  *
  * weston 10 exports the seat and notify functions but installs no header for them; their
  * declarations follow. */
@@ -25,8 +28,14 @@ void weston_seat_init(struct weston_seat *seat, struct weston_compositor *ec,
                       const char *seat_name);
 void weston_seat_release(struct weston_seat *seat);
 int weston_seat_init_keyboard(struct weston_seat *seat, struct xkb_keymap *keymap);
+int weston_seat_init_pointer(struct weston_seat *seat);
 void notify_key(struct weston_seat *seat, const struct timespec *time, uint32_t key,
                 enum wl_keyboard_key_state state, enum weston_key_state_update update_state);
+void notify_motion_absolute(struct weston_seat *seat, const struct timespec *time, double x,
+                            double y);
+void notify_button(struct weston_seat *seat, const struct timespec *time, int32_t button,
+                   enum wl_pointer_button_state state);
+void notify_pointer_frame(struct weston_seat *seat);
 
 int wet_module_init(struct weston_compositor *compositor, int *argc, char *argv[]);
 
@@ -36,6 +45,7 @@ struct fifo_input
     struct wl_event_source *source;
     struct wl_listener destroy;
     int fd;
+    int has_pointer;
     char line[256];
     size_t length;
 };
@@ -46,10 +56,26 @@ static void run_line(struct fifo_input *input, const char *line)
     clock_gettime(CLOCK_MONOTONIC, &now);
     unsigned code;
     int state;
+    double x, y;
+    const int pointer_event = strncmp(line, "motion ", 7) == 0 || strncmp(line, "button ", 7) == 0;
+    if (pointer_event && !input->has_pointer) {
+        if (weston_seat_init_pointer(&input->seat) < 0) {
+            weston_log("weston-input: cannot add a pointer\n");
+            return;
+        }
+        input->has_pointer = 1;
+    }
     if (sscanf(line, "key %u %d", &code, &state) == 2) {
         notify_key(&input->seat, &now, code,
                    state ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED,
                    STATE_UPDATE_AUTOMATIC);
+    } else if (sscanf(line, "motion %lf %lf", &x, &y) == 2) {
+        notify_motion_absolute(&input->seat, &now, x, y);
+        notify_pointer_frame(&input->seat);
+    } else if (sscanf(line, "button %u %d", &code, &state) == 2) {
+        notify_button(&input->seat, &now, (int32_t)code,
+                      state ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
+        notify_pointer_frame(&input->seat);
     } else {
         weston_log("weston-input: ignored line '%s'\n", line);
     }
