@@ -122,7 +122,11 @@
         let focusBefore = null;
         button.addEventListener('click', () => box.close());
         box.addEventListener('close', () => {
-            if (focusBefore && focusBefore.isConnected)
+            // The close event comes a task after the box has gone; a key pressed in between
+            // (Alt+H, say) may already have put the focus elsewhere, and keeps it.
+            const unmoved = document.activeElement === document.body
+                || document.activeElement === focusBefore || box.contains(document.activeElement);
+            if (unmoved && focusBefore && focusBefore.isConnected)
                 focusBefore.focus();
             focusBefore = null;
         });

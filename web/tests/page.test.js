@@ -474,6 +474,8 @@ describe('Help, Contents', () => {
                 assert.equal((await helpWindows()).length, 1);
             } finally {
                 await helpPage.close();
+                // The help window had the focus; the next test types into the page again.
+                await page.send('Page.bringToFront');
             }
         });
     }
@@ -490,6 +492,7 @@ describe('Help, About', () => {
         await page.click('#MSM');
         for (const close of [() => page.press('Enter'), () => page.press('Escape'), () => page.click('#cmdOK')]) {
             await page.press('h', 1);
+            await page.waitUntil(`document.activeElement.classList.contains('menuitem')`);
             await page.press('End');
             await page.press('Enter');
             assert.deepEqual(await aboutState(), shown);
