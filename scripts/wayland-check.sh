@@ -338,7 +338,8 @@ echo "wayland-check: a double click on the title bar left the window as it was"
 
 # Controls, Exit by its access letters.
 send "key 56 1" "key 46 1" "key 46 0" "key 56 0"
-sleep 0.3
+# The menu is a popup of its own: E goes to it once it is there, not after a guessed pause.
+wait_for "the Controls menu" "role xdg_popup" 10 >/dev/null
 send "key 18 1" "key 18 0"
 timeout 20 tail --pid="$app_pid" -f /dev/null || fail "the program did not end after Controls, Exit"
 status=0
