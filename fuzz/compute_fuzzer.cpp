@@ -18,6 +18,7 @@
 
 #include "points/dates.h"
 #include "points/errors.h"
+#include "points/explain.h"
 #include "points/extended_host.h"
 #include "points/points.h"
 
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <typeinfo>
 
 using namespace tallix;
 using tallix::fuzz::quoted;
@@ -57,6 +59,55 @@ std::string describe(const PointsInput &in)
                                  &in.MsmText, &in.CmText, &in.AmText, &in.CutoffText})
         out += " " + quoted(*t);
     return out;
+}
+
+// The type and message of what a computation throws, "" when it goes through.
+template<class F> std::string outcomeOf(F &&f)
+{
+    try {
+        f();
+    } catch (const Error &e) {
+        return std::string(typeid(e).name()) + ": " + e.message();
+    }
+    return {};
+}
+
+// ComputePoints, with ExplainPoints held against it: the same error with the same message, or
+// the same seven figures to the bit and the same texts.
+PointsResult computeExplained(const PointsInput &in, const DateSettings &settings,
+                              const std::string &what)
+{
+    PointsWorking working;
+    const std::string explained = outcomeOf([&] { working = ExplainPoints(in, settings); });
+    PointsResult r;
+    try {
+        r = ComputePoints(in, settings);
+    } catch (const Error &e) {
+        const std::string computed = std::string(typeid(e).name()) + ": " + e.message();
+        FUZZ_CHECK(explained == computed,
+                   what + " ExplainPoints gave " + quoted(explained) + ", not " + quoted(computed));
+        throw;
+    }
+    FUZZ_CHECK(explained.empty(), what + " ExplainPoints failed: " + quoted(explained));
+    const PointsResult &e = working.Result;
+    const Extended PointsResult::*figures[]
+        = {&PointsResult::EprPoints,    &PointsResult::DecPoints,   &PointsResult::TisPoints,
+           &PointsResult::TigPoints,    &PointsResult::TotalPoints, &PointsResult::PointsNeeded,
+           &PointsResult::NeededPerTest};
+    for (const auto figure : figures)
+        FUZZ_CHECK((e.*figure).identical(r.*figure), what + " ExplainPoints gave other bits");
+    const std::string PointsResult::*texts[] = {
+        &PointsResult::EprText,          &PointsResult::DecText,   &PointsResult::TisText,
+        &PointsResult::TigText,          &PointsResult::TotalText, &PointsResult::PointsNeededText,
+        &PointsResult::NeededPerTestText};
+    for (const auto text : texts)
+        FUZZ_CHECK(e.*text == r.*text, what + " ExplainPoints gave the text " + quoted(e.*text));
+    FUZZ_CHECK(working.Tis.Points.identical(r.TisPoints)
+                   && working.Tig.Points.identical(r.TigPoints)
+                   && working.Decorations.Points.identical(r.DecPoints)
+                   && working.Reports.Points.identical(r.EprPoints),
+               what + " the working's scores differ from the figures");
+    return r;
 }
 
 // A figure as the exact fraction Numerator / Denominator, that value in long double, and how
@@ -210,7 +261,7 @@ void checkTexts(const PointsInput &in, char delimiter)
 
     PointsResult r;
     try {
-        r = ComputePoints(in, DateSettings {"mm/dd/yyyy", delimiter});
+        r = computeExplained(in, DateSettings {"mm/dd/yyyy", delimiter}, what);
     } catch (const ConversionError &e) {
         FUZZ_CHECK(error, what + " failed: " + quoted(e.message()));
         FUZZ_CHECK(error->empty() || e.message() == *error,
@@ -286,7 +337,7 @@ void checkExactCase(tallix::fuzz::FuzzReader &reader)
 
     PointsResult r;
     try {
-        r = ComputePoints(in, DateSettings {"mm/dd/yyyy", '/'});
+        r = computeExplained(in, DateSettings {"mm/dd/yyyy", '/'}, what);
     } catch (const ConversionError &e) {
         FUZZ_CHECK(monthsTo(service, cycle) < 0 || monthsTo(rank, cycle) < 0,
                    what + " failed: " + quoted(e.message()));

@@ -2,9 +2,12 @@
 
 #include "points/dates.h"
 #include "points/errors.h"
+#include "points/explain.h"
 #include "points/numbers.h"
 #include "points/real48.h"
+#include "points/rules.h"
 
+#include <iterator>
 #include <stdexcept>
 
 namespace tallix {
@@ -12,10 +15,7 @@ namespace tallix {
 namespace {
 
 constexpr int kRows = 10;
-// The weight of each row, A (most recent) first; a rating r in a row is worth
-// 27 * weight * r, so that the EPR points, sum / weight, lie between 27 and 135.
-constexpr int kRowWeights[kRows] = {50, 45, 40, 35, 30, 25, 20, 15, 10, 5};
-constexpr int kEntryFactor = 27;
+static_assert(std::size(kReportWeights) == kRows);
 
 // The Real48 values nearest to 1/6 and 1/12, both a little above the exact fractions.
 constexpr Real48 kSixth = Real48::fromBytes({0x7E, 0xAB, 0xAA, 0xAA, 0xAA, 0x2A});
@@ -53,12 +53,22 @@ struct DateParts
     std::int64_t Year;
     std::int64_t Month;
     std::int64_t Day;
+    DateValue Value;
 };
 
 DateParts readDate(const std::string &text, const DateSettings &settings)
 {
-    const CivilDate date = SplitDate(ParseDateText(text, settings));
-    return DateParts {date.Year, date.Month, date.Day};
+    const DateValue value = ParseDateText(text, settings);
+    const CivilDate date = SplitDate(value);
+    return DateParts {date.Year, date.Month, date.Day, value};
+}
+
+// The date as the working shows it: split, and written back under the settings.
+void recordDate(const DateParts &date, const DateSettings &settings, CivilDate &parts,
+                std::string &text)
+{
+    parts = SplitDate(date.Value);
+    text = FormatDateText(date.Value, settings);
 }
 
 // Months counted forward from (from.Year, from.Month), that month included, until the
@@ -74,43 +84,60 @@ Extended countMonths(const DateParts &from, const DateParts &cycle, const char *
     return whole(count);
 }
 
-} // namespace
-
-PointsResult ComputePoints(const PointsInput &input)
-{
-    return ComputePoints(input, dateSettings());
-}
-
-PointsResult ComputePoints(const PointsInput &input, const DateSettings &settings)
+// The steps of ComputePoints, numbered as the rules number them. With a working, each step
+// also writes down what it read, decided and stored; the figures are the same either way.
+PointsResult computePoints(const PointsInput &input, const DateSettings &settings,
+                           PointsWorking *working)
 {
     for (const EprRating rating : input.Ratings) {
         if (rating > 5)
             throw std::invalid_argument("an EPR rating lies above 5");
     }
+    if (working)
+        working->Input = input;
 
     // 1. EPR sum and weight of the rated rows.
     Stored eprSum;
     Stored eprWeight;
     for (int row = 0; row < kRows; ++row) {
         const int rating = input.Ratings[static_cast<std::size_t>(row)];
-        if (rating == NotRated)
+        if (rating == NotRated) {
+            if (working)
+                working->Reports.NotRated.push_back(row);
             continue;
-        const int weight = kRowWeights[row];
-        eprSum = eprSum.value() + whole(kEntryFactor * weight * rating);
+        }
+        const int weight = kReportWeights[row];
+        const int entry = kPointsPerRating * weight * rating;
+        eprSum = eprSum.value() + whole(entry);
         eprWeight = eprWeight.value() + whole(weight);
+        if (working)
+            working->Reports.Rated.push_back(
+                ReportWorking {row, rating, weight, kPointsPerRating * rating, entry});
     }
 
     // 2. Decorations, each medal value stored before it is used; capped above only.
     Stored medal;
     Stored decorations;
-    medal = ParseNumberText(input.MsmText);
-    decorations = medal.value() * whole(5);
-    medal = ParseNumberText(input.CmText);
-    decorations = medal.value() * whole(3) + decorations.value();
-    medal = ParseNumberText(input.AmText);
-    decorations = medal.value() + decorations.value();
-    if (decorations.value() > whole(25))
-        decorations = whole(25);
+    const auto addMedals = [&](const std::string &text, int weight, std::size_t kind) {
+        medal = ParseNumberText(text);
+        const Extended points = medal.value() * whole(weight);
+        // The first kind starts the sum; adding to the +0 start would turn a -0 into +0.
+        decorations = kind == 0 ? points : points + decorations.value();
+        if (working)
+            working->Decorations.Medals[kind] = MedalWorking {medal.value(), weight, points};
+    };
+    addMedals(input.MsmText, kMedalWeights[0], 0);
+    addMedals(input.CmText, kMedalWeights[1], 1);
+    addMedals(input.AmText, kMedalWeights[2], 2);
+    if (working) {
+        working->Decorations.Sum = decorations.value();
+        working->Decorations.CapPoints = kDecorationsCap;
+    }
+    if (decorations.value() > whole(kDecorationsCap)) {
+        decorations = whole(kDecorationsCap);
+        if (working)
+            working->Decorations.CapReached = true;
+    }
 
     // 3. EPR points; no division when nothing is rated.
     Stored eprPoints;
@@ -126,7 +153,7 @@ PointsResult ComputePoints(const PointsInput &input, const DateSettings &setting
 
     // 6. Days in the cycle month; February counts 28 in every year, leap years too.
     const int daysInCycleMonth = cycle.Month == 2
-        ? 28
+        ? kFebruaryDays
         : DaysInMonth(static_cast<int>(cycle.Year), static_cast<int>(cycle.Month));
 
     // 7. Date of service: year, month and day.
@@ -142,26 +169,64 @@ PointsResult ComputePoints(const PointsInput &input, const DateSettings &setting
     Stored tigMonths;
     tigMonths = countMonths(rank, cycle, "Date of rank '%s' is after the end of the cycle",
                             input.RankText);
+    if (working) {
+        TimeWorking &tis = working->Tis;
+        TimeWorking &tig = working->Tig;
+        recordDate(service, settings, tis.From, tis.FromText);
+        recordDate(cycle, settings, tis.Cycle, tis.CycleText);
+        recordDate(rank, settings, tig.From, tig.FromText);
+        tig.Cycle = tis.Cycle;
+        tig.CycleText = tis.CycleText;
+        tis.WholeMonths = tisMonths.value().toInt64();
+        tig.WholeMonths = tigMonths.value().toInt64();
+        tis.DaysInCycleMonth = tig.DaysInCycleMonth = daysInCycleMonth;
+        tis.PartMonthFigure = daysInCycleMonth - service.Day;
+        tig.PartMonthFigure = rank.Day;
+    }
 
     // 11. Part month of service, by the days of the cycle month.
-    if (daysInCycleMonth - service.Day > 14)
+    if (daysInCycleMonth - service.Day > kPartMonthDays) {
         tisMonths = tisMonths.value() + whole(1);
+        if (working)
+            working->Tis.PartMonth = true;
+    }
     // 12. Part month of rank, by the rank day itself.
-    if (rank.Day > 14)
+    if (rank.Day > kPartMonthDays) {
         tigMonths = tigMonths.value() + whole(1);
+        if (working)
+            working->Tig.PartMonth = true;
+    }
 
     // 13. Grade; the TIS factor is 1/12 above grade 7, else 1/6.
     const std::int32_t grade = ParseIntegerText(input.GradeText);
-    const Stored tisFactor(grade > 7 ? kTwelfth : kSixth);
+    const bool aboveSeven = grade > kHighestGradeAtSixth;
+    const Stored tisFactor(aboveSeven ? kTwelfth : kSixth);
 
+    if (working) {
+        working->Grade = grade;
+        working->GradeAboveSeven = aboveSeven;
+        working->Tis.MonthsBeforeCap = tisMonths.value().toInt64();
+        working->Tig.MonthsBeforeCap = tigMonths.value().toInt64();
+        working->Tis.CapMonths = aboveSeven ? kTisCapMonthsAboveGrade : kTisCapMonths;
+        working->Tig.CapMonths = kTigCapMonths;
+    }
     // 14. TIG months capped at 120.
-    if (tigMonths.value() > whole(120))
-        tigMonths = whole(120);
+    if (tigMonths.value() > whole(kTigCapMonths)) {
+        tigMonths = whole(kTigCapMonths);
+        if (working)
+            working->Tig.CapReached = true;
+    }
     // 15. TIS months capped at 300 above grade 7, at 240 up to it.
-    if (grade > 7 && tisMonths.value() > whole(300))
-        tisMonths = whole(300);
-    if (grade < 8 && tisMonths.value() > whole(240))
-        tisMonths = whole(240);
+    if (grade > kHighestGradeAtSixth && tisMonths.value() > whole(kTisCapMonthsAboveGrade)) {
+        tisMonths = whole(kTisCapMonthsAboveGrade);
+        if (working)
+            working->Tis.CapReached = true;
+    }
+    if (grade <= kHighestGradeAtSixth && tisMonths.value() > whole(kTisCapMonths)) {
+        tisMonths = whole(kTisCapMonths);
+        if (working)
+            working->Tis.CapReached = true;
+    }
 
     // 16. Total of the four scores, added in this order and stored.
     const Extended half = Extended::fromDouble(0.5);
@@ -187,7 +252,56 @@ PointsResult ComputePoints(const PointsInput &input, const DateSettings &setting
     result.TotalText = FormatPoints(result.TotalPoints);
     result.PointsNeededText = FormatPoints(result.PointsNeeded);
     result.NeededPerTestText = FormatPoints(result.NeededPerTest);
+
+    if (working) {
+        ReportsWorking &reports = working->Reports;
+        reports.Sum = eprSum.value();
+        reports.Weight = eprWeight.value();
+        reports.Points = result.EprPoints;
+        reports.Text = result.EprText;
+        working->Decorations.Points = result.DecPoints;
+        working->Decorations.Text = result.DecText;
+        TimeWorking &tis = working->Tis;
+        tis.Months = tisMonths.value().toInt64();
+        tis.RateDivisor = aboveSeven ? kTisDivisorAboveGrade : kTisDivisor;
+        tis.Rate = tisFactor.value();
+        tis.Points = result.TisPoints;
+        tis.Text = result.TisText;
+        TimeWorking &tig = working->Tig;
+        tig.Months = tigMonths.value().toInt64();
+        tig.RateDivisor = kTigDivisor;
+        tig.Rate = half;
+        tig.Points = result.TigPoints;
+        tig.Text = result.TigText;
+        working->Cutoff = cutoff.value();
+        working->CutoffText = FormatPoints(cutoff.value());
+        working->Result = result;
+    }
     return result;
+}
+
+} // namespace
+
+PointsResult ComputePoints(const PointsInput &input)
+{
+    return ComputePoints(input, dateSettings());
+}
+
+PointsResult ComputePoints(const PointsInput &input, const DateSettings &settings)
+{
+    return computePoints(input, settings, nullptr);
+}
+
+PointsWorking ExplainPoints(const PointsInput &input)
+{
+    return ExplainPoints(input, dateSettings());
+}
+
+PointsWorking ExplainPoints(const PointsInput &input, const DateSettings &settings)
+{
+    PointsWorking working;
+    computePoints(input, settings, &working);
+    return working;
 }
 
 } // namespace tallix

@@ -18,14 +18,7 @@ namespace {
 
 using Points = test::PinnedDates;
 
-// "5545300000": one digit per row, A first.
-std::array<EprRating, 10> ratings(const std::string &digits)
-{
-    std::array<EprRating, 10> result {};
-    for (std::size_t i = 0; i < digits.size() && i < result.size(); ++i)
-        result[i] = static_cast<EprRating>(digits[i] - '0');
-    return result;
-}
+using test::ratings;
 
 // The window's defaults with its settings.
 const DateSettings kWindowSettings = designDateSettings('/');

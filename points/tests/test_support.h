@@ -6,10 +6,12 @@
 #include "points/errors.h"
 #include "points/extended.h"
 #include "points/extended_host.h"
+#include "points/points.h"
 #include "points/real48.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
@@ -101,6 +103,15 @@ template<class F> std::string errorOf(F &&f)
         return "FloatError: " + error.message();
     }
     return "no error";
+}
+
+// "5545300000": one rating digit per report row, A first; rows not given are not rated.
+inline std::array<EprRating, 10> ratings(const std::string &digits)
+{
+    std::array<EprRating, 10> result {};
+    for (std::size_t i = 0; i < digits.size() && i < result.size(); ++i)
+        result[i] = static_cast<EprRating>(digits[i] - '0');
+    return result;
 }
 
 // A row of texts that a conversion rejects.

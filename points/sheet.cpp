@@ -1,0 +1,246 @@
+#include "points/sheet.h"
+
+#include "points/numbers.h"
+#include "points/rules.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <utility>
+
+namespace tallix {
+
+namespace {
+
+std::string number(std::int64_t n)
+{
+    return std::to_string(n);
+}
+
+// A count or a sum as read and stored: its digits when it is a whole number of a size that
+// a person types, else two decimals as FormatPoints writes them ('1.50').
+std::string countText(Extended x)
+{
+    const Extended limit = Extended::fromInt(1'000'000'000'000'000);
+    if (x.isFinite() && x > -limit && x < limit && x.roundToInteger() == x)
+        return number(x.toInt64());
+    std::string text = FormatPoints(x);
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+}
+
+// A text as typed, every control character shown as '?' so that the item keeps one line.
+std::string typed(const std::string &text)
+{
+    std::string shown = text;
+    for (char &c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            c = '?';
+    }
+    return shown;
+}
+
+std::string rowLetter(int row)
+{
+    return std::string(1, static_cast<char>('A' + row));
+}
+
+std::string rowCaption(int row)
+{
+    if (row == 0)
+        return "A (most recent)";
+    if (row == 9)
+        return "J (oldest)";
+    return rowLetter(row);
+}
+
+std::string monthYear(const CivilDate &date)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u/%04u", static_cast<unsigned>(date.Month),
+                  static_cast<unsigned>(date.Year));
+    return text;
+}
+
+std::string counted(bool yes)
+{
+    return yes ? "counted" : "not counted";
+}
+
+std::string reached(bool yes)
+{
+    return yes ? "reached" : "not reached";
+}
+
+class Sheet
+{
+public:
+    void add(SheetItemKind kind, std::string caption, std::vector<std::string> figures = {})
+    {
+        m_items.push_back(SheetItem {kind, std::move(caption), std::move(figures)});
+    }
+    void heading(std::string caption) { add(SheetItemKind::Heading, std::move(caption)); }
+    void figure(std::string caption, std::string figure)
+    {
+        add(SheetItemKind::Figure, std::move(caption), {std::move(figure)});
+    }
+    std::vector<SheetItem> take() { return std::move(m_items); }
+
+private:
+    std::vector<SheetItem> m_items;
+};
+
+void addInputs(Sheet &sheet, const PointsInput &input)
+{
+    sheet.heading("Inputs as typed");
+    sheet.figure("End of cycle", typed(input.CycleText));
+    sheet.figure("Date of service", typed(input.ServiceText));
+    sheet.figure("Date of rank", typed(input.RankText));
+    sheet.figure("Current pay grade, E-", typed(input.GradeText));
+    sheet.figure("5-point medals (# of MSM)", typed(input.MsmText));
+    sheet.figure("3-point medals (# of CM)", typed(input.CmText));
+    sheet.figure("1-point medals (# of AM)", typed(input.AmText));
+    sheet.figure("Estimated cutoff", typed(input.CutoffText));
+    std::string ratings;
+    for (const EprRating rating : input.Ratings) {
+        if (!ratings.empty())
+            ratings += ' ';
+        ratings += rating == NotRated ? std::string("N/A") : number(rating);
+    }
+    sheet.figure("EPR ratings, A (most recent) to J (oldest)", ratings);
+}
+
+std::string gradeRange(bool aboveSeven)
+{
+    return aboveSeven ? "grades E-" + number(kHighestGradeAtSixth + 1) + " and above"
+                      : "grades up to E-" + number(kHighestGradeAtSixth);
+}
+
+void addTime(Sheet &sheet, const TimeWorking &time, bool service, const PointsWorking &working)
+{
+    const std::string from = service ? "service" : "rank";
+    sheet.heading(service ? "Time in service (TIS)" : "Time in grade (TIG)");
+    sheet.figure("Date of " + from, time.FromText);
+    sheet.figure("End of cycle (its day plays no part)", time.CycleText);
+    sheet.figure("Whole months, " + monthYear(time.From) + " counted to " + monthYear(time.Cycle)
+                     + " not counted",
+                 number(time.WholeMonths));
+    if (service) {
+        sheet.figure("Days in the cycle month (February " + number(kFebruaryDays)
+                         + ") less the day of service",
+                     number(time.DaysInCycleMonth) + " - " + number(time.From.Day) + " = "
+                         + number(time.PartMonthFigure));
+        sheet.figure("Part month, counted when more than " + number(kPartMonthDays),
+                     counted(time.PartMonth));
+    } else {
+        sheet.figure("Day of rank", number(time.PartMonthFigure));
+        sheet.figure("Part month, counted from the " + number(kPartMonthDays + 1) + "th on",
+                     counted(time.PartMonth));
+    }
+    sheet.figure("Months with the part month", number(time.MonthsBeforeCap));
+    sheet.figure("Cap: " + number(time.CapMonths) + " months"
+                     + (service ? " for " + gradeRange(working.GradeAboveSeven) : ""),
+                 reached(time.CapReached));
+    sheet.figure("Months counted", number(time.Months));
+    sheet.figure(service ? "Points a month, grade " + number(working.Grade) : "Points a month",
+                 "1/" + number(time.RateDivisor));
+    sheet.figure(service ? "TIS points" : "TIG points", time.Text);
+}
+
+void addDecorations(Sheet &sheet, const DecorationsWorking &dec)
+{
+    static constexpr const char *kKinds[3]
+        = {"5-point medals (MSM)", "3-point medals (CM)", "1-point medals (AM)"};
+    sheet.heading("Decorations (Dec)");
+    sheet.add(SheetItemKind::Columns, "Medals", {"Count", "Points each", "Points"});
+    for (std::size_t kind = 0; kind < dec.Medals.size(); ++kind) {
+        const MedalWorking &medal = dec.Medals[kind];
+        sheet.add(SheetItemKind::Figure, kKinds[kind],
+                  {countText(medal.Count), number(medal.Weight), countText(medal.Points)});
+    }
+    sheet.figure("Sum", countText(dec.Sum));
+    sheet.figure("Cap: " + number(dec.CapPoints) + " points", reached(dec.CapReached));
+    sheet.figure("Dec points", dec.Text);
+}
+
+void addReports(Sheet &sheet, const ReportsWorking &reports)
+{
+    sheet.heading("Performance reports (EPR)");
+    if (!reports.Rated.empty()) {
+        sheet.add(SheetItemKind::Columns, "Report",
+                  {"Rating", "Weight", number(kPointsPerRating) + " a rating", "Weighted"});
+    }
+    for (const ReportWorking &report : reports.Rated) {
+        sheet.add(SheetItemKind::Figure, rowCaption(report.Row),
+                  {number(report.Rating), number(report.Weight), number(report.RatingPoints),
+                   number(report.Entry)});
+    }
+    std::string notRated;
+    for (const int row : reports.NotRated)
+        notRated += (notRated.empty() ? "" : ", ") + rowLetter(row);
+    sheet.figure("Not rated (left out)", notRated.empty() ? "none" : notRated);
+    if (reports.Rated.empty()) {
+        sheet.figure("EPR points, no report rated", reports.Text);
+        return;
+    }
+    sheet.figure("Sum of the weighted points", countText(reports.Sum));
+    sheet.figure("Sum of the weights", countText(reports.Weight));
+    sheet.figure("EPR points, the sum divided by the weights", reports.Text);
+}
+
+void addTotal(Sheet &sheet, const PointsWorking &working)
+{
+    const PointsResult &r = working.Result;
+    sheet.heading("Total and points needed");
+    sheet.figure("TIS", r.TisText);
+    sheet.figure("TIG", r.TigText);
+    sheet.figure("Dec", r.DecText);
+    sheet.figure("EPR", r.EprText);
+    sheet.figure("Your Total", r.TotalText);
+    sheet.figure("Cutoff read", working.CutoffText);
+    sheet.figure("Points Needed, the cutoff less the total", r.PointsNeededText);
+    sheet.figure("Needed/Test, half the points needed", r.NeededPerTestText);
+}
+
+} // namespace
+
+std::vector<SheetItem> ReviewSheet(const PointsWorking &working, std::string_view computedOn)
+{
+    Sheet sheet;
+    sheet.add(SheetItemKind::Title, kSheetTitle);
+    if (!computedOn.empty())
+        sheet.add(SheetItemKind::Date, "Computed on", {std::string(computedOn)});
+    addInputs(sheet, working.Input);
+    addTime(sheet, working.Tis, true, working);
+    addTime(sheet, working.Tig, false, working);
+    addDecorations(sheet, working.Decorations);
+    addReports(sheet, working.Reports);
+    addTotal(sheet, working);
+    sheet.add(SheetItemKind::Note, kSheetNote);
+    return sheet.take();
+}
+
+std::vector<std::string> ReviewSheetLines(const std::vector<SheetItem> &sheet)
+{
+    std::vector<std::string> lines;
+    lines.reserve(sheet.size());
+    for (const SheetItem &item : sheet) {
+        if (item.Kind == SheetItemKind::Title || item.Kind == SheetItemKind::Heading
+            || item.Kind == SheetItemKind::Note) {
+            lines.push_back(item.Caption);
+            continue;
+        }
+        std::string line = "  " + item.Caption + ":";
+        for (std::size_t i = 0; i < item.Figures.size(); ++i)
+            line += (i == 0 ? " " : ", ") + item.Figures[i];
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::vector<std::string> ReviewSheetLines(const PointsWorking &working, std::string_view computedOn)
+{
+    return ReviewSheetLines(ReviewSheet(working, computedOn));
+}
+
+} // namespace tallix
