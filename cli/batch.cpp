@@ -156,7 +156,7 @@ std::optional<std::array<EprRating, 10>> parseRatings(std::string_view digits)
     return ratings;
 }
 
-std::string processBatchLine(std::string_view line, const DateSettings &settings)
+std::variant<PointsInput, std::string> parseBatchCase(std::string_view line)
 {
     // Split at tabs; counting stops at ten fields, enough to say the count is wrong, so that a
     // line of a million tabs costs no more than one of ten.
@@ -175,9 +175,8 @@ std::string processBatchLine(std::string_view line, const DateSettings &settings
         start = tab + 1;
     }
     if (count != kFields)
-        return errorLine(count > kFields
-                             ? "more than 9 tab-separated fields"
-                             : "expected 9 tab-separated fields, found " + std::to_string(count));
+        return count > kFields ? "more than 9 tab-separated fields"
+                               : "expected 9 tab-separated fields, found " + std::to_string(count);
 
     PointsInput input;
     std::string *const targets[kTextFields]
@@ -186,14 +185,23 @@ std::string processBatchLine(std::string_view line, const DateSettings &settings
     for (std::size_t i = 0; i < kTextFields; ++i) {
         std::optional<std::string> text = unescapeBatchText(fields[i]);
         if (!text)
-            return errorLine("field " + std::to_string(i + 1)
-                             + " has a backslash that is not followed by a backslash, t or n");
+            return "field " + std::to_string(i + 1)
+                + " has a backslash that is not followed by a backslash, t or n";
         *targets[i] = std::move(*text);
     }
     const std::optional<std::array<EprRating, 10>> ratings = parseRatings(fields[kTextFields]);
     if (!ratings)
-        return errorLine("the ratings must be ten digits from 0 to 5");
+        return "the ratings must be ten digits from 0 to 5";
     input.Ratings = *ratings;
+    return input;
+}
+
+std::string processBatchLine(std::string_view line, const DateSettings &settings)
+{
+    std::variant<PointsInput, std::string> parsed = parseBatchCase(line);
+    if (const std::string *message = std::get_if<std::string>(&parsed))
+        return errorLine(*message);
+    const PointsInput &input = std::get<PointsInput>(parsed);
 
     try {
         const PointsResult r = ComputePoints(input, settings);

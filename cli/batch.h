@@ -26,12 +26,17 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace tallix {
 
 // One input line, without its line end, to one output line, without its line end. Never
 // throws for any input (a malformed line gives an error line of its own).
 std::string processBatchLine(std::string_view line, const DateSettings &settings);
+
+// The case of one input line, or the message (unescaped) of the error line that a malformed
+// line gets.
+std::variant<PointsInput, std::string> parseBatchCase(std::string_view line);
 
 // "\\" for a backslash, "\t" for a tab, "\n" for a newline; everything else as it is.
 std::string escapeBatchText(std::string_view text);
