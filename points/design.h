@@ -6,6 +6,7 @@
 #include "points/points.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,33 @@ inline PointsInput defaultInput(const DateSettings &settings)
                         {},
                         {}};
 }
+
+// The seven results in the order in which the window writes them (the order of Texts): their
+// captions and the names of the caption and of the figure.
+struct ResultDesign
+{
+    const char *Caption;
+    const char *CaptionName;
+    const char *ValueName;
+};
+enum ResultIndex : std::size_t {
+    kEprResult,
+    kDecResult,
+    kTisResult,
+    kTigResult,
+    kTotalResult,
+    kPointsNeededResult,
+    kNeededPerTestResult,
+};
+inline constexpr std::array<ResultDesign, 7> kResults {{
+    {"EPR:", "Label14", "EPRLabel"},
+    {"Dec:", "Label13", "DecLabel"},
+    {"TIS:", "Label11", "TISLabel"},
+    {"TIG:", "Label12", "TIGLabel"},
+    {"Your Total:", "Label15", "TotalLabel"},
+    {"Points Needed:", "Label16", "PNLabel"},
+    {"Needed/Test:", "Label17", "TestLabel"},
+}};
 
 // The seven result texts in the window's order: EPR, Dec, TIS, TIG, Total, Points needed,
 // Needed per test. They view the result, which must outlive them.

@@ -4,9 +4,26 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace tallix {
+
+// The error box's rule: a message gains a full stop unless it is empty or the code of its last
+// character is not above the full stop's (0x2E): 'is not a valid date' gains one, 'Oops!',
+// 'Done.' and 'file)' do not. Read on UTF-8 bytes: the last byte of a character beyond ASCII
+// is above 0x7F, so the last byte decides as the last character does.
+inline bool TakesFullStop(std::string_view message) noexcept
+{
+    return !message.empty() && static_cast<unsigned char>(message.back()) > '.';
+}
+
+inline std::string ErrorBoxText(std::string message)
+{
+    if (TakesFullStop(message))
+        message += '.';
+    return message;
+}
 
 // Base of the engine's errors. The message is held whole, NUL bytes included: message() gives
 // all of it, what() the same characters for the standard interface (read as a C string, that

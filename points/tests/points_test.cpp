@@ -400,6 +400,31 @@ TEST(Design, theExplicitSettingsAloneDecide)
               "ConversionError: '05.01.2000' is not a valid date");
 }
 
+TEST(Design, errorBoxFullStopRule)
+{
+    struct Row
+    {
+        const char *message;
+        const char *shown;
+    };
+    // The last byte of a character beyond ASCII is above 0x7F: 'é' and '€' gain the stop as
+    // letters do.
+    const Row rows[] = {
+        {"'E5' is not a valid integer value", "'E5' is not a valid integer value."},
+        {"code 3", "code 3."},       {"reason:", "reason:."}, {"why?", "why?."},
+        {"/", "/."},                 {"Done.", "Done."},      {"Stop!", "Stop!"},
+        {"(none)", "(none)"},        {"a,", "a,"},            {"a-", "a-"},
+        {"", ""},                    {"caf\xc3\xa9", "caf\xc3\xa9."},
+        {"\xe2\x82\xac", "\xe2\x82\xac."},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.message);
+        EXPECT_EQ(ErrorBoxText(row.message), row.shown);
+    }
+    // A NUL byte is below the stop.
+    EXPECT_EQ(ErrorBoxText(std::string("end\0", 4)), std::string("end\0", 4));
+}
+
 TEST_F(Points, aRatingAboveFiveIsTheCallersFault)
 {
     PointsInput input = defaults();

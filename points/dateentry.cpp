@@ -1,0 +1,275 @@
+#include "points/dateentry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace tallix {
+
+CalendarCommand calendarCommand(CalendarKey key) noexcept
+{
+    using Kind = CalendarCommand::Kind;
+    const auto step = [](CalendarStep s) { return CalendarCommand {Kind::Step, s}; };
+    switch (key) {
+    case CalendarKey::Enter:
+        return {Kind::Choose};
+    case CalendarKey::Escape:
+        return {Kind::Cancel};
+    case CalendarKey::PageUp:
+        return step(CalendarStep::PrevMonth);
+    case CalendarKey::PageDown:
+        return step(CalendarStep::NextMonth);
+    case CalendarKey::End:
+        return step(CalendarStep::PrevYear);
+    case CalendarKey::Home:
+        return step(CalendarStep::NextYear);
+    case CalendarKey::Left:
+        return step(CalendarStep::DayBack);
+    case CalendarKey::Right:
+        return step(CalendarStep::DayForward);
+    case CalendarKey::Up:
+        return step(CalendarStep::WeekBack);
+    case CalendarKey::Down:
+        return step(CalendarStep::WeekForward);
+    case CalendarKey::Other:
+        break;
+    }
+    return {};
+}
+
+void MonthModel::start(DateValue date, int startOfWeek)
+{
+    m_startOfWeek = (startOfWeek >= 1 && startOfWeek <= 7) ? startOfWeek : 1;
+    m_currentDate = std::isnan(date) ? kFirstDate : std::clamp(date, kFirstDate, kLastDate);
+    const CivilDate civil = SplitDate(m_currentDate);
+    m_year = civil.Year;
+    m_month = civil.Month;
+    m_day = civil.Day;
+    m_oldYear = m_year;
+    m_oldMonth = m_month;
+    m_currentCell = FirstCell() + m_day - 1;
+    m_previousCell = 0;
+    m_hotCell = 0;
+}
+
+int MonthModel::DaysInMonth(int month) const
+{
+    return tallix::DaysInMonth(m_year, month);
+}
+
+int MonthModel::FirstCell() const
+{
+    const DateValue first = MakeDate(static_cast<std::uint16_t>(m_year),
+                                     static_cast<std::uint16_t>(m_month), 1);
+    int weekday = WeekdayOf(first) - 1; // Monday = 1 ... Sunday = 7
+    if (weekday == 0)
+        weekday = 7;
+    return (weekday - m_startOfWeek + 7) % 7 + 1;
+}
+
+bool MonthModel::holdsDay(int cell) const
+{
+    return FirstCell() <= cell && cell <= lastCell();
+}
+
+int MonthModel::dayOfCell(int cell) const
+{
+    return holdsDay(cell) ? cell - FirstCell() + 1 : 0;
+}
+
+int MonthModel::weekdayOfColumn(int column) const
+{
+    return (m_startOfWeek + column - 2) % 7 + 1;
+}
+
+void MonthModel::MoveDate(int k)
+{
+    m_previousCell = m_currentCell;
+    m_hotCell = m_currentCell;
+    m_oldYear = m_year;
+    m_oldMonth = m_month;
+    // Clamped so that the shown month always lies where MakeDate can build it.
+    m_currentDate = std::clamp(m_currentDate + k, kFirstDate, kLastDate);
+    const CivilDate civil = SplitDate(m_currentDate);
+    m_year = civil.Year;
+    m_month = civil.Month;
+    m_day = civil.Day;
+    m_currentCell = FirstCell() + m_day - 1;
+}
+
+void MonthModel::PrevMonth()
+{
+    MoveDate(-DaysInMonth(m_month == 1 ? 12 : m_month - 1));
+}
+
+void MonthModel::NextMonth()
+{
+    MoveDate(DaysInMonth(m_month));
+}
+
+int MonthModel::yearStep(int direction) const
+{
+    const int year = m_year + direction;
+    if (year < 1 || year > 9999)
+        return direction * 366; // beyond the calendar: the clamp stops at its first or last day
+    const bool leapDay = m_month == 2 && m_day == 29 && !IsLeapYear(year);
+    const DateValue target = MakeDate(static_cast<std::uint16_t>(year),
+                                      static_cast<std::uint16_t>(leapDay ? 3 : m_month),
+                                      static_cast<std::uint16_t>(leapDay ? 1 : m_day));
+    return static_cast<int>(target - m_currentDate);
+}
+
+void MonthModel::NextYear()
+{
+    MoveDate(yearStep(+1));
+}
+
+void MonthModel::PrevYear()
+{
+    MoveDate(yearStep(-1));
+}
+
+void MonthModel::step(CalendarStep step)
+{
+    switch (step) {
+    case CalendarStep::DayBack:
+        MoveDate(-1);
+        break;
+    case CalendarStep::DayForward:
+        MoveDate(1);
+        break;
+    case CalendarStep::WeekBack:
+        MoveDate(-7);
+        break;
+    case CalendarStep::WeekForward:
+        MoveDate(7);
+        break;
+    case CalendarStep::PrevMonth:
+        PrevMonth();
+        break;
+    case CalendarStep::NextMonth:
+        NextMonth();
+        break;
+    case CalendarStep::PrevYear:
+        PrevYear();
+        break;
+    case CalendarStep::NextYear:
+        NextYear();
+        break;
+    }
+}
+
+namespace {
+
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
+FieldKeyAction dateFieldKeyAction(const FieldKeyPress &press, char delimiter)
+{
+    const bool space = press.key == FieldKey::Character && press.typed == u" ";
+    if (press.alt && (press.key == FieldKey::Down || space))
+        return FieldKeyAction::OpenPopup;
+    if (press.clipboardOrUndo)
+        return FieldKeyAction::Discard;
+    // With Ctrl a letter is a control character, as with every non-printable text.
+    const bool control = press.control && !press.alt;
+    switch (press.key) {
+    case FieldKey::Backspace:
+        // Ctrl+Backspace is the control character 127, not a backspace; Ctrl+Delete, a key
+        // and not a character, stays the edit's.
+        return control ? FieldKeyAction::Discard : FieldKeyAction::Edit;
+    case FieldKey::Delete:
+    case FieldKey::Enter:
+    case FieldKey::Escape:
+    case FieldKey::Other:
+        return FieldKeyAction::Edit;
+    case FieldKey::Up:
+    case FieldKey::Down:
+    case FieldKey::PageUp:
+    case FieldKey::PageDown:
+        return FieldKeyAction::Discard;
+    case FieldKey::Character:
+        break;
+    }
+    if (press.typed.empty())
+        return FieldKeyAction::Edit; // no text after all: the edit's own
+    if (press.typed.size() != 1 || control || press.typed[0] < u' ')
+        return FieldKeyAction::Discard;
+    return dateFieldTextAction(press.typed, delimiter);
+}
+
+FieldKeyAction dateFieldTextAction(std::u16string_view text, char delimiter)
+{
+    if (text.size() == 1 && text[0] == static_cast<unsigned char>(delimiter))
+        return FieldKeyAction::NextPart;
+    if (!text.empty() && std::all_of(text.begin(), text.end(), isDigit))
+        return FieldKeyAction::Edit;
+    return FieldKeyAction::Discard;
+}
+
+void DateFieldParts::enter(std::u16string_view text, char delimiter)
+{
+    m_currentPart = 1;
+    FindSeparators(text, delimiter);
+}
+
+void DateFieldParts::FindSeparators(std::u16string_view text, char delimiter)
+{
+    const char16_t separator = static_cast<unsigned char>(delimiter);
+    const std::size_t first = text.find(separator);
+    m_firstSeparator = first == std::u16string_view::npos ? 0 : static_cast<int>(first) + 1;
+    if (m_firstSeparator > 0) {
+        const std::size_t second = text.find(separator, first + 1);
+        if (second != std::u16string_view::npos)
+            m_secondSeparator = static_cast<int>(second) + 1;
+    }
+}
+
+void DateFieldParts::PartAtCaret(std::u16string_view text, int caret, char delimiter)
+{
+    FindSeparators(text, delimiter);
+    if (caret <= m_firstSeparator)
+        m_currentPart = 1;
+    else if (caret <= m_secondSeparator)
+        m_currentPart = 2;
+    else
+        m_currentPart = 3;
+}
+
+bool DateFieldParts::typeSeparator(std::u16string_view text, char delimiter)
+{
+    if (m_currentPart >= 3)
+        return false;
+    ++m_currentPart;
+    FindSeparators(text, delimiter);
+    return true;
+}
+
+TextSelection DateFieldParts::SelectPart(std::size_t length) const
+{
+    int start = 0;
+    int end = -1;
+    switch (m_currentPart) {
+    case 1:
+        end = m_firstSeparator - 1;
+        break;
+    case 2:
+        start = m_firstSeparator;
+        end = m_secondSeparator - 1;
+        break;
+    default:
+        start = m_secondSeparator;
+        end = -1;
+        break;
+    }
+    const int size = static_cast<int>(length);
+    if (end < 0)
+        end = size;
+    return {std::clamp(start, 0, size), std::clamp(end, 0, size)};
+}
+
+} // namespace tallix

@@ -1,0 +1,217 @@
+#pragma once
+// The rules of date entry, apart from any window: the calendar popup's month model (its cells,
+// its steps and its keys) and the date field's editing rules (what a key does to its text,
+// caret and selected part). The desktop field and popup and the web page both run them, so
+// that the two behave alike; each keeps only its drawing, events, focus and accessibility.
+//
+// Texts of the field are UTF-16, as both toolkits hold them, and positions in them are 0-based
+// UTF-16 offsets (the separator positions 1-based, as the design counts them).
+
+#include "points/dates.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tallix {
+
+// The calendar's first and last days, which no step of the popup goes beyond.
+inline constexpr DateValue kFirstDate = -693593; // 1 January 0001
+inline constexpr DateValue kLastDate = 2958465; // 31 December 9999
+
+// The names shown where the regional settings give none: the months in full, January first,
+// and the weekdays abbreviated, Monday first (the popup shows their first two characters).
+inline constexpr std::array<std::string_view, 12> kEnglishMonthNames {
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December"};
+inline constexpr std::array<std::string_view, 7> kEnglishDayNames {"Mon", "Tue", "Wed", "Thu",
+                                                                   "Fri", "Sat", "Sun"};
+
+// One step of the popup: its arrow keys, Page Up and Down, Home and End, and its buttons.
+enum class CalendarStep {
+    DayBack,
+    DayForward,
+    WeekBack,
+    WeekForward,
+    PrevMonth,
+    NextMonth,
+    PrevYear,
+    NextYear,
+};
+
+// The keys that the popup knows; every other key does nothing there.
+enum class CalendarKey { Enter, Escape, PageUp, PageDown, End, Home, Left, Right, Up, Down, Other };
+
+// What a key does in the popup: nothing, write the current day and hide, hide without writing
+// (Cancel), or a step.
+struct CalendarCommand
+{
+    enum class Kind { None, Choose, Cancel, Step };
+    Kind kind = Kind::None;
+    CalendarStep step = CalendarStep::DayBack; // for Kind::Step
+};
+
+// End steps back a year and Home forward (not the reverse); the shift state does not matter.
+CalendarCommand calendarCommand(CalendarKey key) noexcept;
+
+// The month that the popup shows: its 42 cells, row by row, with column 1 the weekday
+// startOfWeek, the current day, and the steps that move it. Every date it reaches lies between
+// kFirstDate and kLastDate.
+class MonthModel
+{
+public:
+    static constexpr int CellCount = 42;
+
+    // Starts on a date (clamped to the calendar; NaN counts as its first day) with the weekday
+    // of the first column (1 = Monday; values outside 1..7 count as 1). No previous or hot cell.
+    void start(DateValue date, int startOfWeek);
+
+    DateValue currentDate() const { return m_currentDate; }
+    int year() const { return m_year; }
+    int month() const { return m_month; }
+    int day() const { return m_day; }
+    // The month and year shown before the last move.
+    int oldYear() const { return m_oldYear; }
+    int oldMonth() const { return m_oldMonth; }
+    int startOfWeek() const { return m_startOfWeek; }
+    // True when the last move left the month that was shown before it.
+    bool monthChanged() const { return m_month != m_oldMonth || m_year != m_oldYear; }
+
+    // Month length, February by the shown year.
+    int DaysInMonth(int month) const;
+    // The cell (1..7) of day 1 of the shown month: 1 May 2000, a Monday, is in cell 1 when the
+    // week starts on Monday and in cell 2 when it starts on Sunday.
+    int FirstCell() const;
+    // The last cell that holds a day.
+    int lastCell() const { return FirstCell() + DaysInMonth(m_month) - 1; }
+    bool holdsDay(int cell) const;
+    // The day (1..31) that a cell holds, 0 for a blank cell.
+    int dayOfCell(int cell) const;
+    // The weekday (1 = Monday) named above column 1..7.
+    int weekdayOfColumn(int column) const;
+
+    int currentCell() const { return m_currentCell; }
+    // The cell under the pointer, and the current cell before the last move (0 = none).
+    int hotCell() const { return m_hotCell; }
+    void setHotCell(int cell) { m_hotCell = cell; }
+    int previousCell() const { return m_previousCell; }
+
+    // Moves the current day by k days, clamped to the calendar: the previous and hot cells
+    // become the current one left behind.
+    void MoveDate(int k);
+    // PrevMonth goes back by the length of the month before (February by the shown year), so
+    // that 31 March of a common year goes to 3 March; NextMonth on by the shown month's length.
+    void PrevMonth();
+    void NextMonth();
+    // To the same month and day of the next or previous year; 29 February goes to 1 March.
+    // Beyond the calendar's ends, to its first or last day.
+    void NextYear();
+    void PrevYear();
+    void step(CalendarStep step);
+
+private:
+    int yearStep(int direction) const;
+
+    DateValue m_currentDate = 0;
+    int m_year = 1899;
+    int m_month = 12;
+    int m_day = 30;
+    int m_oldYear = 1899;
+    int m_oldMonth = 12;
+    int m_startOfWeek = 1;
+    int m_currentCell = 0;
+    int m_hotCell = 0;
+    int m_previousCell = 0;
+};
+
+// A key pressed in a date field, as the front end reads it.
+enum class FieldKey {
+    Character, // a key that types text: `typed` holds it
+    Backspace,
+    Delete,
+    Enter,
+    Escape,
+    Up,
+    Down,
+    PageUp,
+    PageDown,
+    Other, // caret movement, selection and the like
+};
+
+struct FieldKeyPress
+{
+    FieldKey key = FieldKey::Other;
+    // The text that a Character key types (empty for the other keys).
+    std::u16string typed;
+    bool control = false;
+    bool alt = false;
+    // The platform's key of cut, copy, paste or undo (Ctrl+V, Shift+Insert, ...).
+    bool clipboardOrUndo = false;
+};
+
+// What a key does in a date field.
+enum class FieldKeyAction {
+    Discard, // nothing at all
+    Edit, // the edit's own handling: a digit replaces the selection, Backspace and Delete delete,
+          // the caret keys move the caret
+    NextPart, // the separator: the next part is selected (DateFieldParts::typeSeparator)
+    OpenPopup, // Alt with the down arrow or the space bar
+};
+
+// Only digits and the date separator are typed; the separator is never inserted. Control
+// characters (letters with Ctrl, Ctrl+Backspace) and the clipboard and undo keys are discarded,
+// so that the text is never lost or replaced by one of them. A one-line edit has no lines and
+// no pages: the up and down arrows and Page Up and Down do nothing.
+FieldKeyAction dateFieldKeyAction(const FieldKeyPress &press, char delimiter);
+
+// The same rule for a text that arrives without a key (a composing keyboard): the separator
+// alone moves to the next part, digits are inserted, anything else is discarded whole.
+FieldKeyAction dateFieldTextAction(std::u16string_view text, char delimiter);
+
+// A selection as the edit takes it: from anchor to caret, either of which may come first.
+struct TextSelection
+{
+    int anchor = 0;
+    int caret = 0;
+    friend bool operator==(const TextSelection &, const TextSelection &) = default;
+};
+
+// The field's parts: CurrentPart (1 before the first separator, 2 between them, 3 after the
+// second; month, day and year with "mm/dd/yyyy") and the separators found in its text.
+class DateFieldParts
+{
+public:
+    int CurrentPart() const { return m_currentPart; }
+    int FirstSeparator() const { return m_firstSeparator; }
+    int SecondSeparator() const { return m_secondSeparator; }
+
+    // Entering the field: the first part.
+    void enter(std::u16string_view text, char delimiter);
+
+    // FirstSeparator is the 1-based position of the first separator (0 for none); a second one
+    // after it sets SecondSeparator, which otherwise keeps its earlier value, so that parts 2
+    // and 3 of a text that has lost its second separator still start where they did.
+    void FindSeparators(std::u16string_view text, char delimiter);
+
+    // The part that holds the caret (the end of the selection, 0-based), after a mouse
+    // release: with '05/01/2000', offsets 0 to 3 give part 1, 4 to 6 part 2, 7 to 10 part 3.
+    void PartAtCaret(std::u16string_view text, int caret, char delimiter);
+
+    // The separator typed: the next part, unless the year part is selected already. False when
+    // nothing changes.
+    bool typeSeparator(std::u16string_view text, char delimiter);
+
+    // The current part as a selection of a text of the given length: '05/01/2000' gives
+    // 0-2, 3-5 and 6-10. As the edit control of the design takes a range, -1 as the end stands
+    // for the end of the text, both ends are kept inside the text, and the caret goes to the
+    // end given second, also where it lies before the start.
+    TextSelection SelectPart(std::size_t length) const;
+
+private:
+    int m_currentPart = 1;
+    int m_firstSeparator = 0;
+    int m_secondSeparator = 0;
+};
+
+} // namespace tallix
