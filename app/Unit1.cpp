@@ -1,6 +1,5 @@
 #include "app/Unit1.h"
 
-#include "app/Accessibility.h"
 #include "app/Application.h"
 #include "app/Design.h"
 #include "app/DesignControls.h"
@@ -11,6 +10,7 @@
 #include "points/design.h"
 #include "points/points.h"
 #include "widgets/DateEd97.h"
+#include "widgets/accessibility/Accessibility.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
