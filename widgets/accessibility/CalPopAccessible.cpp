@@ -442,9 +442,12 @@ void reportChange(TfrmCalPop *popup, bool monthChanged)
 class PopupReporter : public QObject
 {
 public:
+    static constexpr char Name[] = "tallixPopupReporter";
+
     explicit PopupReporter(TfrmCalPop *popup)
         : QObject(popup)
     {
+        setObjectName(QLatin1String(Name));
         connect(popup, &TfrmCalPop::currentDayChanged, this,
                 [popup](bool monthChanged) { reportChange(popup, monthChanged); });
         popup->installEventFilter(this);
@@ -477,7 +480,10 @@ QAccessibleInterface *calendarPopupInterface(const QString &className, QObject *
 void watchCalendarPopup(QObject *object)
 {
     auto *popup = qobject_cast<TfrmCalPop *>(object);
-    if (popup && !popup->findChild<PopupReporter *>(QString(), Qt::FindDirectChildrenOnly))
+    // Found by name: without a meta-object of its own, a cast would take any child for it.
+    if (popup
+        && !popup->findChild<QObject *>(QLatin1String(PopupReporter::Name),
+                                        Qt::FindDirectChildrenOnly))
         new PopupReporter(popup);
 }
 
