@@ -1,8 +1,8 @@
 #include "app/Application.h"
 
-#include "app/Accessibility.h"
 #include "app/RadioIndicatorCache.h"
 #include "points/errors.h"
+#include "widgets/accessibility/Accessibility.h"
 
 #include <QIcon>
 #include <QProxyStyle>

@@ -1,6 +1,7 @@
 #include "app/DesignControls.h"
 
-#include "app/Accessibility.h"
+#include "widgets/accessibility/Accessibility.h"
+
 
 #include <QFontMetrics>
 #include <QMouseEvent>

@@ -1,6 +1,7 @@
 #include "app/HelpWindow.h"
 
 #include "app/Design.h"
+#include "widgets/accessibility/Accessibility.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@ HelpWindow::HelpWindow(QWidget *owner)
     , m_browser(new QTextBrowser)
 {
     setObjectName(QStringLiteral("HelpWindow"));
+    Accessibility::markAsWindow(this);
     m_browser->setObjectName(QStringLiteral("HelpBrowser"));
     m_browser->setAccessibleName(tr("Help text"));
     // The pages link only to each other; nothing outside the program is ever opened.

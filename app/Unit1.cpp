@@ -1,6 +1,5 @@
 #include "app/Unit1.h"
 
-#include "app/Accessibility.h"
 #include "app/Application.h"
 #include "app/Design.h"
 #include "app/DesignControls.h"
@@ -11,6 +10,8 @@
 #include "points/design.h"
 #include "points/points.h"
 #include "widgets/DateEd97.h"
+#include "widgets/accessibility/Accessibility.h"
+#include "widgets/accessibility/Announcement.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -371,6 +372,16 @@ void TForm1::ComputeClick()
     for (std::size_t i = 0; i < m_results.size(); ++i)
         showResult(m_results[i],
                    QString::fromUtf8(texts[i].data(), static_cast<qsizetype>(texts[i].size())));
+    // A screen reader hears the results, each with its caption, in the order the window reads
+    // them; the focus stays where it is.
+    QStringList spoken;
+    for (const QObject *child : m_results[0].label->parentWidget()->children()) {
+        for (const ResultValue &shown : m_results) {
+            if (shown.label == child)
+                spoken << shown.label->accessibleName();
+        }
+    }
+    Accessibility::announce(this, spoken.join(QStringLiteral(", ")));
 }
 
 void TForm1::showResult(const ResultValue &result, const QString &text)

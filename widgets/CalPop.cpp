@@ -2,7 +2,6 @@
 
 #include "points/errors.h"
 #include "points/numbers.h"
-#include "widgets/CalPopAccessible.h"
 #include "widgets/DateEd97.h"
 
 #include <QGuiApplication>
@@ -169,20 +168,11 @@ void TfrmCalPop::pickCell(int cell)
     writeDate();
 }
 
-void TfrmCalPop::focusInEvent(QFocusEvent *event)
-{
-    QWidget::focusInEvent(event);
-    // After the toolkit has told assistive technology that the popup has the focus: then the
-    // current day takes it.
-    QMetaObject::invokeMethod(
-        this, [this] { notifyCalPopChanged(this, false); }, Qt::QueuedConnection);
-}
-
 void TfrmCalPop::repaintAll()
 {
     // A full repaint draws no raised cell.
     m_grid.setRaisedCell(0);
-    notifyCalPopChanged(this, true);
+    emit currentDayChanged(true);
     update();
 }
 
@@ -205,7 +195,7 @@ void TfrmCalPop::DrawCellMarked(int cell, CalendarGrid::CellStyle style)
     else if (m_grid.raisedCell() == cell)
         m_grid.setRaisedCell(0);
     if (style == CalendarGrid::CellStyle::Sunken)
-        notifyCalPopChanged(this, false);
+        emit currentDayChanged(false);
     update(m_grid.CellRect(cell));
 }
 

@@ -48,10 +48,12 @@ public:
 signals:
     // A day was picked (Enter, or a press on a day and its release); the popup has hidden.
     void dateChosen(tallix::DateValue date);
+    // The current day moved; with monthChanged, the whole month was drawn anew (shown, or
+    // another month). For assistive technology.
+    void currentDayChanged(bool monthChanged);
 
 protected:
     bool event(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

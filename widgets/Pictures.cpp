@@ -3,6 +3,8 @@
 #include <QBitmap>
 #include <QImage>
 
+#include <mutex>
+
 // Q_INIT_RESOURCE declares a function in the current namespace: keep it outside Pictures.
 static void initWidgetsResource()
 {
@@ -13,8 +15,8 @@ namespace Pictures {
 
 void initResources()
 {
-    static const bool done = (initWidgetsResource(), true);
-    (void)done;
+    static std::once_flag registered;
+    std::call_once(registered, initWidgetsResource);
 }
 
 QPixmap transparentPicture(const QString &path)

@@ -2,7 +2,6 @@
 
 #include "widgets/Pictures.h"
 
-#include <QAccessibleWidget>
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -37,69 +36,11 @@ QString trimmedLink(const QString &text)
 
 } // namespace
 
-// What assistive technology sees of a link label: a link, named by its caption, whose
-// description is the link it opens, with the actions of a click and of the menu.
-class UrlLabelAccessible : public QAccessibleWidget
-{
-public:
-    explicit UrlLabelAccessible(TUrlLabel *label)
-        : QAccessibleWidget(label, QAccessible::Link)
-    {
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        const QString own = QAccessibleWidget::text(t);
-        if (!own.isEmpty())
-            return own;
-        if (t == QAccessible::Name)
-            return label()->text();
-        if (t == QAccessible::Description)
-            return label()->link();
-        return own;
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.linked = true;
-        return s;
-    }
-
-    QStringList actionNames() const override
-    {
-        return QStringList {pressAction(), showMenuAction()} + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString &actionName) override
-    {
-        if (actionName == pressAction())
-            label()->click();
-        else if (actionName == showMenuAction())
-            label()->showPopupMenu(label()->mapToGlobal(label()->rect().bottomLeft()),
-                                   TUrlLabel::MenuOpenedBy::Keyboard);
-        else
-            QAccessibleWidget::doAction(actionName);
-    }
-
-    static QAccessibleInterface *create(const QString &className, QObject *object)
-    {
-        if (className == QLatin1String(TUrlLabel::staticMetaObject.className()))
-            return new UrlLabelAccessible(static_cast<TUrlLabel *>(object));
-        return nullptr;
-    }
-
-private:
-    TUrlLabel *label() const { return static_cast<TUrlLabel *>(widget()); }
-};
-
 TUrlLabel::TUrlLabel(QWidget *parent)
     : QLabel(parent)
     , m_activeColor(128, 0, 128)
 {
     Pictures::initResources();
-    static const bool accessible = (QAccessible::installFactory(&UrlLabelAccessible::create), true);
-    Q_UNUSED(accessible);
     // The keyboard reaches the link; a click opens it and leaves the focus where it was.
     setFocusPolicy(Qt::TabFocus);
     setCursor(

@@ -2,6 +2,7 @@
 
 #include "widgets/CalPop.h"
 #include "widgets/DateEd97.h"
+#include "widgets/accessibility/Accessibility.h"
 #include "widgets/tests/accessibility_events.h"
 #include "widgets/tests/widget_test_support.h"
 #include "widgets/tests/window_font.h"
@@ -96,6 +97,7 @@ class TestCalPop : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void opensOnTheFieldsDateOrToday_data();
@@ -136,6 +138,11 @@ private:
     // The field's Date once the popup is open (leaving the field for the popup reads the text).
     DateValue m_openedDate = 0;
 };
+
+void TestCalPop::initTestCase()
+{
+    Accessibility::install();
+}
 
 void TestCalPop::init()
 {

@@ -2,7 +2,7 @@
 // through it, edits through it as the edit allows them, a password kept, and the character
 // places that a magnifier follows.
 
-#include "widgets/LineEditAccessible.h"
+#include "widgets/accessibility/LineEditAccessible.h"
 
 #include <QAccessible>
 #include <QLineEdit>

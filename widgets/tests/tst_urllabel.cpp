@@ -2,6 +2,7 @@
 // keyboard, and what assistive technology sees of it.
 
 #include "widgets/UrlLabel.h"
+#include "widgets/accessibility/Accessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -46,6 +47,7 @@ private:
 private slots:
     void initTestCase()
     {
+        Accessibility::install();
         for (const QString &scheme : schemes())
             QDesktopServices::setUrlHandler(scheme, this, "openUrl");
     }

@@ -1,6 +1,6 @@
-#include "app/RichTextAccessible.h"
+#include "widgets/accessibility/RichTextAccessible.h"
 
-#include "widgets/RowlessTableInterface.h"
+#include "widgets/accessibility/RowlessTableInterface.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
@@ -308,42 +308,26 @@ int RichTextAccessible::indexOfChild(const QAccessibleInterface *child) const
     return widgetIndex < 0 ? -1 : tableCount + widgetIndex;
 }
 
-void RichTextAccessible::selection(int selectionIndex, int *startOffset, int *endOffset) const
+std::pair<int, int> RichTextAccessible::selectedRange() const
 {
-    *startOffset = *endOffset = 0;
     const QTextCursor cursor = browser()->textCursor();
-    if (selectionIndex != 0 || !cursor.hasSelection())
-        return;
-    *startOffset = cursor.selectionStart();
-    *endOffset = cursor.selectionEnd();
+    if (!cursor.hasSelection())
+        return {0, 0};
+    return {cursor.selectionStart(), cursor.selectionEnd()};
 }
 
-int RichTextAccessible::selectionCount() const
+void RichTextAccessible::select(int startOffset, int endOffset)
 {
-    return browser()->textCursor().hasSelection() ? 1 : 0;
-}
-
-void RichTextAccessible::addSelection(int startOffset, int endOffset)
-{
-    setSelection(0, startOffset, endOffset);
-}
-
-void RichTextAccessible::removeSelection(int selectionIndex)
-{
-    if (selectionIndex != 0)
-        return;
-    QTextCursor cursor = browser()->textCursor();
-    cursor.clearSelection();
-    browser()->setTextCursor(cursor);
-}
-
-void RichTextAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
-{
-    if (selectionIndex != 0)
-        return;
     QTextCursor cursor(browser()->document());
     cursor.setPosition(clamped(startOffset));
     cursor.setPosition(clamped(endOffset), QTextCursor::KeepAnchor);
+    browser()->setTextCursor(cursor);
+}
+
+void RichTextAccessible::clearSelection()
+{
+    QTextCursor cursor = browser()->textCursor();
+    cursor.clearSelection();
     browser()->setTextCursor(cursor);
 }
 
@@ -357,13 +341,6 @@ void RichTextAccessible::setCursorPosition(int position)
     QTextCursor cursor(browser()->document());
     cursor.setPosition(clamped(position));
     browser()->setTextCursor(cursor);
-}
-
-QString RichTextAccessible::text(int startOffset, int endOffset) const
-{
-    if (startOffset > endOffset)
-        return QString();
-    return readingText().mid(startOffset, endOffset - startOffset);
 }
 
 int RichTextAccessible::characterCount() const
@@ -396,21 +373,8 @@ int RichTextAccessible::offsetAtPoint(const QPoint &point) const
 
 void RichTextAccessible::scrollToSubstring(int startIndex, int endIndex)
 {
-    setSelection(0, startIndex, endIndex);
+    select(startIndex, endIndex);
     browser()->ensureCursorVisible();
-}
-
-QString RichTextAccessible::attributes(int offset, int *startOffset, int *endOffset) const
-{
-    // One plain run, as for the edits: a screen reader that joins runs reads it whole.
-    const int count = characterCount();
-    if (offset < 0 || offset >= count) {
-        *startOffset = *endOffset = qBound(0, offset, count);
-        return QString();
-    }
-    *startOffset = 0;
-    *endOffset = count;
-    return QString();
 }
 
 int RichTextAccessible::clamped(int offset) const

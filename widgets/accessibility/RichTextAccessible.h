@@ -7,6 +7,8 @@
 // a line break or, between the cells of a row, a tab: one character for one, so that offsets
 // stay the document's positions for the caret, the selection and the character places.
 
+#include "widgets/accessibility/PlainTextAnswers.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QHash>
@@ -15,7 +17,7 @@
 class QTextBrowser;
 class QTextTable;
 
-class RichTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+class RichTextAccessible : public QAccessibleWidget, public PlainTextAnswers
 {
 public:
     explicit RichTextAccessible(QTextBrowser *browser);
@@ -31,6 +33,7 @@ public:
 
     QAccessible::State state() const override;
     QString text(QAccessible::Text t) const override;
+    using PlainTextAnswers::text;
     void *interface_cast(QAccessible::InterfaceType t) override;
     // The tables first, then the viewport and the scroll bars.
     int childCount() const override;
@@ -38,23 +41,21 @@ public:
     int indexOfChild(const QAccessibleInterface *child) const override;
 
     // QAccessibleTextInterface
-    void selection(int selectionIndex, int *startOffset, int *endOffset) const override;
-    int selectionCount() const override;
-    void addSelection(int startOffset, int endOffset) override;
-    void removeSelection(int selectionIndex) override;
-    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
-    QString text(int startOffset, int endOffset) const override;
     int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint &point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
-    QString attributes(int offset, int *startOffset, int *endOffset) const override;
+
+protected:
+    QString readingText() const override;
+    std::pair<int, int> selectedRange() const override;
+    void select(int startOffset, int endOffset) override;
+    void clearSelection() override;
 
 private:
     int clamped(int offset) const;
-    QString readingText() const;
     // The part kept under key, made by make the first time.
     template<typename Make> QAccessibleInterface *kept(quint64 key, Make make) const;
 

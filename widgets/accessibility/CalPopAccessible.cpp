@@ -1,10 +1,10 @@
-#include "widgets/CalPopAccessible.h"
+#include "widgets/accessibility/CalPopAccessible.h"
 
 #include "points/dates.h"
 #include "points/numbers.h"
 #include "widgets/CalPop.h"
 #include "widgets/DateEd97.h"
-#include "widgets/RowlessTableInterface.h"
+#include "widgets/accessibility/RowlessTableInterface.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>
@@ -412,25 +412,9 @@ private:
     }
 };
 
-QAccessibleInterface *calPopAccessibleFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("TfrmCalPop") && object && object->isWidgetType())
-        return new CalPopAccessible(static_cast<TfrmCalPop *>(object));
-    if (className == QLatin1String("QApplication") && object == qApp)
-        return new ApplicationAccessible;
-    return nullptr;
-}
-
-// Before any interface is asked for, the application's included.
-void installCalPopAccessibility()
-{
-    QAccessible::installFactory(calPopAccessibleFactory);
-}
-Q_COREAPP_STARTUP_FUNCTION(installCalPopAccessibility)
-
-} // namespace
-
-void notifyCalPopChanged(TfrmCalPop *popup, bool monthChanged)
+// Tells assistive technology, when it listens, that the popup's current day moved (it takes
+// the focus while the popup has it) and, with monthChanged, that the shown month did.
+void reportChange(TfrmCalPop *popup, bool monthChanged)
 {
     if (!QAccessible::isActive() || !popup->isVisible())
         return;
@@ -451,4 +435,61 @@ void notifyCalPopChanged(TfrmCalPop *popup, bool monthChanged)
         QAccessibleEvent focus(current, QAccessible::Focus);
         QAccessible::updateAccessibility(&focus);
     }
+}
+
+// Passes on what the popup says has changed, and gives the focus to the current day once the
+// popup has taken it.
+class PopupReporter : public QObject
+{
+public:
+    static constexpr char Name[] = "tallixPopupReporter";
+
+    explicit PopupReporter(TfrmCalPop *popup)
+        : QObject(popup)
+    {
+        setObjectName(QLatin1String(Name));
+        connect(popup, &TfrmCalPop::currentDayChanged, this,
+                [popup](bool monthChanged) { reportChange(popup, monthChanged); });
+        popup->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The toolkit tells assistive technology that the popup has the focus after the focus
+        // event has been handled: the current day takes it after that.
+        if (event->type() == QEvent::FocusIn) {
+            auto *popup = static_cast<TfrmCalPop *>(watched);
+            QMetaObject::invokeMethod(
+                this, [popup] { reportChange(popup, false); }, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+QAccessibleInterface *calendarPopupInterface(const QString &className, QObject *object)
+{
+    if (className != QLatin1String(TfrmCalPop::staticMetaObject.className()) || !object
+        || !object->isWidgetType())
+        return nullptr;
+    return new CalPopAccessible(static_cast<TfrmCalPop *>(object));
+}
+
+void watchCalendarPopup(QObject *object)
+{
+    auto *popup = qobject_cast<TfrmCalPop *>(object);
+    // Found by name: without a meta-object of its own, a cast would take any child for it.
+    if (popup
+        && !popup->findChild<QObject *>(QLatin1String(PopupReporter::Name),
+                                        Qt::FindDirectChildrenOnly))
+        new PopupReporter(popup);
+}
+
+QAccessibleInterface *applicationInterface(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("QApplication") && object && object == qApp)
+        return new ApplicationAccessible;
+    return nullptr;
 }

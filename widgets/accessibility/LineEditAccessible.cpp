@@ -1,4 +1,4 @@
-#include "widgets/LineEditAccessible.h"
+#include "widgets/accessibility/LineEditAccessible.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -23,7 +23,7 @@ QLineEdit *LineEditAccessible::lineEdit() const
     return static_cast<QLineEdit *>(object());
 }
 
-QString LineEditAccessible::readableText() const
+QString LineEditAccessible::readingText() const
 {
     return lineEdit()->echoMode() == QLineEdit::Normal ? lineEdit()->text() : QString();
 }
@@ -31,7 +31,7 @@ QString LineEditAccessible::readableText() const
 QString LineEditAccessible::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Value)
-        return readableText();
+        return readingText();
     QString own = QAccessibleWidget::text(t);
     if (t == QAccessible::Name && own.isEmpty())
         own = lineEdit()->placeholderText();
@@ -78,35 +78,21 @@ void *LineEditAccessible::interface_cast(QAccessible::InterfaceType t)
     return QAccessibleWidget::interface_cast(t);
 }
 
-void LineEditAccessible::selection(int selectionIndex, int *startOffset, int *endOffset) const
+std::pair<int, int> LineEditAccessible::selectedRange() const
 {
-    *startOffset = *endOffset = 0;
-    if (selectionIndex != 0 || !lineEdit()->hasSelectedText())
-        return;
-    *startOffset = lineEdit()->selectionStart();
-    *endOffset = lineEdit()->selectionEnd();
+    if (!lineEdit()->hasSelectedText())
+        return {0, 0};
+    return {lineEdit()->selectionStart(), lineEdit()->selectionEnd()};
 }
 
-int LineEditAccessible::selectionCount() const
+void LineEditAccessible::select(int startOffset, int endOffset)
 {
-    return lineEdit()->hasSelectedText() ? 1 : 0;
+    lineEdit()->setSelection(startOffset, endOffset - startOffset);
 }
 
-void LineEditAccessible::addSelection(int startOffset, int endOffset)
+void LineEditAccessible::clearSelection()
 {
-    setSelection(0, startOffset, endOffset);
-}
-
-void LineEditAccessible::removeSelection(int selectionIndex)
-{
-    if (selectionIndex == 0)
-        lineEdit()->deselect();
-}
-
-void LineEditAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
-{
-    if (selectionIndex == 0)
-        lineEdit()->setSelection(startOffset, endOffset - startOffset);
+    lineEdit()->deselect();
 }
 
 int LineEditAccessible::cursorPosition() const
@@ -117,13 +103,6 @@ int LineEditAccessible::cursorPosition() const
 void LineEditAccessible::setCursorPosition(int position)
 {
     lineEdit()->setCursorPosition(position);
-}
-
-QString LineEditAccessible::text(int startOffset, int endOffset) const
-{
-    if (startOffset > endOffset)
-        return QString();
-    return readableText().mid(startOffset, endOffset - startOffset);
 }
 
 bool LineEditAccessible::hidesText(int *startOffset, int *endOffset) const
@@ -167,11 +146,6 @@ QString LineEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryTy
                                                   endOffset);
 }
 
-int LineEditAccessible::characterCount() const
-{
-    return int(readableText().size());
-}
-
 QRect LineEditAccessible::characterRect(int offset) const
 {
     // Measured from the caret, whose place already allows for the frame, the margins, the
@@ -203,19 +177,6 @@ int LineEditAccessible::offsetAtPoint(const QPoint &point) const
 void LineEditAccessible::scrollToSubstring(int, int endIndex)
 {
     lineEdit()->setCursorPosition(endIndex);
-}
-
-QString LineEditAccessible::attributes(int offset, int *startOffset, int *endOffset) const
-{
-    // One run over the whole text, without attributes; past the end, an empty run there.
-    const int count = characterCount();
-    if (offset < 0 || offset >= count) {
-        *startOffset = *endOffset = qBound(0, offset, count);
-        return QString();
-    }
-    *startOffset = 0;
-    *endOffset = count;
-    return QString();
 }
 
 void LineEditAccessible::deleteText(int startOffset, int endOffset)

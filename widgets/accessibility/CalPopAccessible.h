@@ -10,10 +10,17 @@
 //
 // Qt leaves popup windows out of the application's windows; the application's interface made
 // here lists the shown calendar popups after the other windows, so that a screen reader
-// walking the tree finds them. Both are installed when the application object is created.
+// walking the tree finds them.
 
-class TfrmCalPop;
+#include <QString>
 
-// Tells assistive technology, when it listens, that the popup's current day moved (it takes
-// the focus while the popup has it) and, with monthChanged, that the shown month did.
-void notifyCalPopChanged(TfrmCalPop *popup, bool monthChanged);
+class QAccessibleInterface;
+class QObject;
+
+// Factories for QAccessible::installFactory: the popup's interface; the application's.
+QAccessibleInterface *calendarPopupInterface(const QString &className, QObject *object);
+QAccessibleInterface *applicationInterface(const QString &className, QObject *object);
+
+// From then on tells assistive technology what the popup says has changed, when the object is a
+// calendar popup; once for each popup. Before the popup is first shown.
+void watchCalendarPopup(QObject *object);

@@ -1,7 +1,9 @@
-#include "app/Accessibility.h"
+#include "widgets/accessibility/Accessibility.h"
 
-#include "app/RichTextAccessible.h"
-#include "widgets/LineEditAccessible.h"
+#include "widgets/accessibility/CalPopAccessible.h"
+#include "widgets/accessibility/LineEditAccessible.h"
+#include "widgets/accessibility/RichTextAccessible.h"
+#include "widgets/accessibility/UrlLabelAccessible.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -13,10 +15,13 @@
 #include <QTextBrowser>
 #include <QTimer>
 
+#include <mutex>
+
 namespace {
 
 constexpr char DecorationProperty[] = "tallixDecoration";
 constexpr char SpokenWithControlProperty[] = "tallixSpokenWithControl";
+constexpr char WindowProperty[] = "tallixWindow";
 
 bool flagged(const QObject *object, const char *property)
 {
@@ -97,8 +102,9 @@ private:
     }
 };
 
-// A window of its own that is neither a main window nor a dialog: the toolkit presents such a
-// widget as a nameless part of something else.
+// A window of its own that is neither a main window nor a dialog: the toolkit gives such a
+// widget the role of a client area, which a screen reader takes as a nameless part of
+// something else.
 class WindowAccessible : public QAccessibleWidget
 {
 public:
@@ -110,52 +116,42 @@ public:
 
 // A plain edit selects its text when Tab brings the focus to it and drops the selection when
 // the focus leaves, and it reports both, and a first caret position, from its focus handlers,
-// before the toolkit reports the focus itself. A screen reader reads a selection in a field it
-// has not been told about yet ("5 selected", then again with the field's name), says "Text
-// unselected." for the field left behind, and takes a caret report before the focus for the
-// presentation of the field and then says nothing at all of it (an empty field on the first
-// Tab). What the edit reports while it handles the focus change is held back: the report of
-// the focus that follows is read with the text and selection as they then are. A date field
-// presents its selected part itself as it takes the focus, but it too drops its selection
-// when it leaves, and that report is held back as well.
-QPointer<QObject> quietEdit;
-QAccessible::UpdateHandler nextHandler = nullptr;
-
-void passOn(QAccessibleEvent *event)
-{
-    if (nextHandler) {
-        nextHandler(event);
-        return;
-    }
-    // No handler before this one: the toolkit's own delivery to the platform.
-    QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(nullptr);
-    QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(self);
-}
-
-void holdBackFocusChangeReports(QAccessibleEvent *event)
-{
-    if (quietEdit && event->object() == quietEdit) {
-        switch (event->type()) {
-        case QAccessible::TextSelectionChanged:
-        case QAccessible::TextCaretMoved:
-            return;
-        default:
-            break;
-        }
-    }
-    passOn(event);
-}
-
+// before the toolkit reports the focus itself (QWidget::setFocus reports it after the focus
+// event has been handled). A screen reader reads a selection in a field it has not been told
+// about yet ("5 selected", then again with the field's name), says "Text unselected." for the
+// field left behind, and takes a caret report before the focus for the presentation of the
+// field and then says nothing at all of it (an empty field on the first Tab). What the edit
+// reports while it handles the focus change is held back: the report of the focus that follows
+// is read with the text and selection as they then are. A date field presents its selected
+// part itself as it takes the focus, but it too drops its selection when it leaves, and that
+// report is held back as well.
 class QuietFocusChange : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit QuietFocusChange(QObject *parent)
+        : QObject(parent)
+    {
+        s_current = this;
+        // The toolkit has one update handler at a time; the one before this one, if any,
+        // gets every report that is not held back.
+        m_next = QAccessible::installUpdateHandler(&QuietFocusChange::report);
+    }
+    ~QuietFocusChange() override
+    {
+        if (s_current == this) {
+            QAccessible::installUpdateHandler(m_next);
+            s_current = nullptr;
+        }
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
+        // Every widget is polished once before it is first shown: a calendar popup is watched
+        // from then on.
+        if (type == QEvent::Polish)
+            watchCalendarPopup(watched);
         if (type != QEvent::FocusIn && type != QEvent::FocusOut)
             return QObject::eventFilter(watched, event);
         // Taking the focus from the keyboard, exactly the plain edit: the date field presents
@@ -167,23 +163,53 @@ protected:
         const bool plainEdit = watched->metaObject() == &QLineEdit::staticMetaObject;
         if ((type == QEvent::FocusIn && plainEdit && byKeyboard)
             || (type == QEvent::FocusOut && qobject_cast<QLineEdit *>(watched))) {
-            quietEdit = watched;
+            m_quietEdit = watched;
             // Until the focus change has run its course: the toolkit reports the focus after
             // the edit's handler, still in this turn of the event loop.
-            QTimer::singleShot(0, this, [] { quietEdit = nullptr; });
+            QTimer::singleShot(0, this, [this] { m_quietEdit = nullptr; });
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    static void report(QAccessibleEvent *event)
+    {
+        QuietFocusChange *self = s_current;
+        if (self && self->m_quietEdit && event->object() == self->m_quietEdit) {
+            switch (event->type()) {
+            case QAccessible::TextSelectionChanged:
+            case QAccessible::TextCaretMoved:
+                return;
+            default:
+                break;
+            }
+        }
+        if (self && self->m_next) {
+            self->m_next(event);
+            return;
+        }
+        // The toolkit delivers to the platform only while no update handler is installed, and
+        // offers that delivery by no other public call: step aside for this one report.
+        const QAccessible::UpdateHandler own = QAccessible::installUpdateHandler(nullptr);
+        QAccessible::updateAccessibility(event);
+        QAccessible::installUpdateHandler(own);
+    }
+
+    static inline QuietFocusChange *s_current = nullptr;
+    QAccessible::UpdateHandler m_next = nullptr;
+    QPointer<QObject> m_quietEdit;
 };
 
 QAccessibleInterface *programInterface(const QString &className, QObject *object)
 {
+    if (QAccessibleInterface *application = applicationInterface(className, object))
+        return application;
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *control = static_cast<QWidget *>(object);
     if (flagged(control, DecorationProperty))
         return new DecorationAccessible(control);
-    if (className == QLatin1String("HelpWindow"))
+    if (flagged(control, WindowProperty))
         return new WindowAccessible(control);
     if (className == QLatin1String(QTextBrowser::staticMetaObject.className()))
         return new RichTextAccessible(static_cast<QTextBrowser *>(control));
@@ -191,6 +217,10 @@ QAccessibleInterface *programInterface(const QString &className, QObject *object
         auto *box = static_cast<QGroupBox *>(control);
         return box->isCheckable() ? nullptr : new GroupBoxAccessible(box);
     }
+    if (QAccessibleInterface *link = urlLabelInterface(className, object))
+        return link;
+    if (QAccessibleInterface *popup = calendarPopupInterface(className, object))
+        return popup;
     return LineEditAccessible::create(className, object);
 }
 
@@ -200,15 +230,14 @@ namespace Accessibility {
 
 void install()
 {
-    // The toolkit asks the factories installed last first, so these answer before its own.
-    static const bool installed = [] {
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        // The toolkit asks the factories installed last first, so this one answers before its
+        // own.
         QAccessible::installFactory(&programInterface);
         if (QCoreApplication *app = QCoreApplication::instance())
             app->installEventFilter(new QuietFocusChange(app));
-        nextHandler = QAccessible::installUpdateHandler(&holdBackFocusChangeReports);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    });
 }
 
 void markAsDecoration(QWidget *control)
@@ -219,6 +248,11 @@ void markAsDecoration(QWidget *control)
 void markAsSpokenWithItsControl(QWidget *caption)
 {
     caption->setProperty(SpokenWithControlProperty, true);
+}
+
+void markAsWindow(QWidget *window)
+{
+    window->setProperty(WindowProperty, true);
 }
 
 } // namespace Accessibility
