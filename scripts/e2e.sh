@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# End-to-end check of the real program under Xvfb: without a display it says so and exits 1;
-# its window appears with the title "Tallix Computer", the designed client size and the class
+# End-to-end check of the real program under Xvfb and the openbox window manager: without a
+# display it says so and exits 1; its window appears with the title "Tallix Computer", the designed client size and the class
 # that the desktop entry names; a click on Compute, quick or held, shows the stop box for a date
 # that cannot be read; and Controls, Exit ends it with exit code 0.
 # TALLIX_BUILD_DIR names the build folder (default: build).
@@ -11,15 +11,17 @@ if [ ! -x "$program" ]; then
     echo "e2e: $program is not built" >&2
     exit 1
 fi
-for tool in Xvfb xdotool xwininfo xprop; do
+for tool in Xvfb openbox xdotool xwininfo xprop; do
     command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 
 work=$(mktemp -d)
 xvfb_pid=
+wm_pid=
 app_pid=
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -49,6 +51,27 @@ unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 # A bare X server has no session bus; without this the toolkit tries to start one.
 export DBUS_SESSION_BUS_ADDRESS=disabled:
+
+# A window manager, as on a desktop: it reparents, decorates and focuses the windows, so clicks
+# and focus changes take the paths they take for a user. Its own configuration folder keeps the
+# user's settings out; it is ready once it names its check window on the root window.
+mkdir -p "$work/config"
+XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+wm_ready() {
+    local check
+    check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
+    [[ $check == *"window id # 0x"* ]] || return 1
+    # The check window names the manager once it has taken over the screen.
+    xprop -id "${check##* }" -notype _NET_WM_NAME 2>/dev/null | grep -q '"Openbox"'
+}
+for _ in $(seq 300); do
+    wm_ready && break
+    kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended: $(cat "$work/openbox.log")"
+    sleep 0.1
+done
+wm_ready || fail "openbox did not take over the screen: $(cat "$work/openbox.log")"
+echo "e2e: openbox manages the screen"
 
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
