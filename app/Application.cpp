@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/RadioIndicatorCache.h"
+#include "app/WindowStates.h"
 #include "points/errors.h"
 #include "widgets/accessibility/Accessibility.h"
 
@@ -101,6 +102,10 @@ void TallixApplication::showMessage(QMessageBox::Icon icon, const QString &text)
     }
     QMessageBox box(icon, m_title, text, QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
+    if (m_mainWindow)
+        WindowStates::setTransientParent(&box, m_mainWindow);
+    WindowStates::keep(&box, WindowStates::Refuse::Maximized | WindowStates::Refuse::FullScreen
+                             | WindowStates::Refuse::Minimized);
     box.exec();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -23,6 +24,8 @@ public:
     QString title() const { return m_title; }
     void setTitle(const QString &title) { m_title = title; }
     QString helpFile() const { return m_helpFile; }
+    // The window that the message boxes belong to: they stay above it.
+    void setMainWindow(QWidget *window) { m_mainWindow = window; }
     void setHelpFile(const QString &helpFile) { m_helpFile = helpFile; }
 
     // Shows a modal box captioned with the title, with one OK button.
@@ -55,4 +58,5 @@ private:
     QString m_title;
     QString m_helpFile;
     MessageSink m_sink;
+    QPointer<QWidget> m_mainWindow;
 };

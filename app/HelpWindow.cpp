@@ -1,6 +1,7 @@
 #include "app/HelpWindow.h"
 
 #include "app/Design.h"
+#include "app/WindowStates.h"
 #include "widgets/accessibility/Accessibility.h"
 
 #include <QFile>
@@ -53,6 +54,9 @@ HelpWindow::HelpWindow(QWidget *owner)
     layout->addLayout(buttons);
     layout->addWidget(m_browser);
     resize(scaled(560), scaled(520));
+    // It may be maximized and minimized as any window of text; full screen, it would hide the
+    // main window with no way back.
+    WindowStates::keep(this, WindowStates::Refuse::FullScreen);
 }
 
 QString HelpWindow::helpFolder(const QString &helpFile)
@@ -70,6 +74,10 @@ void HelpWindow::showContents(const QString &helpFile)
         m_browser->setPlainText(tr("The help file %1 cannot be found.").arg(helpFile));
         setWindowTitle(tr("Help"));
     }
+    // On Wayland a shown window may lie minimized, which the compositor never reports, and a
+    // program cannot raise it: shown anew, it is on top and has the focus.
+    if (isVisible() && WindowStates::onWayland())
+        WindowStates::showAnew(this);
     show();
     keepOnScreen();
     raise();

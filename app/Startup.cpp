@@ -188,6 +188,8 @@ TallixWindows createWindows()
     windows.form1 = std::make_unique<TForm1>();
     windows.frmAbout = std::make_unique<TfrmAbout>();
     windows.form1->setAboutBox(windows.frmAbout.get());
+    if (TallixApplication *app = TallixApplication::instance())
+        app->setMainWindow(windows.form1.get());
     windows.form1->show();
     return windows;
 }

@@ -5,6 +5,7 @@
 #include "app/DesignControls.h"
 #include "app/HelpWindow.h"
 #include "app/RatingRow.h"
+#include "app/WindowStates.h"
 #include "app/about95.h"
 #include "points/dates.h"
 #include "points/design.h"
@@ -15,7 +16,6 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -141,6 +141,10 @@ TForm1::TForm1(QWidget *parent)
     adjustSize();
     setFixedSize(size());
     centreOnScreen(this);
+    // The window has one size, and may be minimized. A title bar that the toolkit draws itself
+    // (on Wayland) offers maximize whatever the flags, and a window manager may maximize it or
+    // make it full screen anyway: the window stays as it is.
+    WindowStates::keep(this, WindowStates::Refuse::Maximized | WindowStates::Refuse::FullScreen);
 }
 
 TForm1::~TForm1() = default;
@@ -407,8 +411,10 @@ void TForm1::Exit1Click()
 
 void TForm1::About1Click()
 {
-    if (m_about)
-        m_about->exec();
+    if (!m_about)
+        return;
+    m_about->setOwnerWindow(this);
+    m_about->exec();
 }
 
 void TForm1::Contents1Click()
@@ -417,25 +423,6 @@ void TForm1::Contents1Click()
         m_help = new HelpWindow(this);
     TallixApplication *app = TallixApplication::instance();
     m_help->showContents(app ? app->helpFile() : QString());
-}
-
-void TForm1::changeEvent(QEvent *event)
-{
-    QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMaximized))
-        return;
-    // The window has one size. A title bar that the toolkit draws itself (on Wayland) offers
-    // maximize whatever the window's flags, and a window manager may maximize it anyway: the
-    // window stays as it is, and may still be minimized.
-    setWindowState(windowState() & ~Qt::WindowMaximized);
-    // A Wayland compositor that has configured the window maximized may end the program at its
-    // next frame, which is not of the maximized size, and may not answer the request to leave
-    // that state. Shown anew, the window starts afresh as a normal one, where the compositor
-    // places it.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        hide();
-        show();
-    }
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

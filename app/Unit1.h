@@ -35,7 +35,6 @@ public:
     HelpWindow *helpWindow() const { return m_help; }
 
 protected:
-    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

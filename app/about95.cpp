@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "app/Design.h"
 #include "app/DesignControls.h"
+#include "app/WindowStates.h"
 #include "widgets/UrlLabel.h"
 
 #include <QGuiApplication>
@@ -75,6 +76,11 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     m_cmdOK->setDefault(true);
     place(m_cmdOK, 254, 224, 75, 23);
     connect(m_cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    // A box of one size that the main window waits for: it is never maximized, full screen or
+    // minimized, whatever the title bar or the window manager's keys ask.
+    WindowStates::keep(this, WindowStates::Refuse::Maximized | WindowStates::Refuse::FullScreen
+                           | WindowStates::Refuse::Minimized);
 }
 
 TfrmAbout::~TfrmAbout() = default;
@@ -93,9 +99,15 @@ void TfrmAbout::setVisible(bool visible)
     if (visible && !isVisible()) {
         // An error here is shown by the application, and the box opens all the same.
         TallixApplication::runHandler([this] { FormShow(); });
+        if (m_owner)
+            WindowStates::setTransientParent(this, m_owner);
         if (!m_placed) {
             m_placed = true;
-            centreOnScreen(this);
+            // Centred on its window where the window system lets the program place it.
+            if (m_owner)
+                move(m_owner->frameGeometry().center() - rect().center());
+            else
+                centreOnScreen(this);
         }
     }
     QDialog::setVisible(visible);

@@ -25,6 +25,9 @@ public:
     // locale ('131,072 KB', '1048,576 KB', ',512 KB').
     static QString memoryText(qint64 bytes);
 
+    // The window that the box belongs to: it stays above it, and opens centred on it.
+    void setOwnerWindow(QWidget *owner) { m_owner = owner; }
+
     void setVisible(bool visible) override;
 
 protected:
@@ -43,5 +46,6 @@ private:
     QLabel *m_lblSysRes;
     QLabel *m_lblResFree;
     QPushButton *m_cmdOK;
+    QWidget *m_owner = nullptr;
     bool m_placed = false;
 };

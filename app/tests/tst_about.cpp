@@ -2,6 +2,7 @@
 // path for a figure that cannot be read, its keys, and its two links.
 
 #include "app/AppConfig.h"
+#include "app/Design.h"
 #include "app/tests/AppTest.h"
 #include "app/Unit1.h"
 #include "widgets/UrlLabel.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 #include <stdexcept>
@@ -235,6 +237,81 @@ private slots:
         });
         form.findChild<QAction *>(QStringLiteral("About1"))->trigger();
         QVERIFY(modalAndVisible);
+        QVERIFY(!m_about->isVisible());
+    }
+
+    // Shown by Help, About, the box belongs to the main window: it opens centred on it,
+    // wherever it was moved, and has it as its transient parent, which keeps it above.
+    void belongsToTheMainWindowAndOpensCentredOnIt()
+    {
+        TForm1 form;
+        form.setAboutBox(m_about.get());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QRect screen = form.screen()->availableGeometry();
+        form.move(screen.topLeft() + QPoint(scaled(5), scaled(7)));
+        QTRY_COMPARE(form.pos(), screen.topLeft() + QPoint(scaled(5), scaled(7)));
+        QWindow *parent = nullptr;
+        QPoint centre;
+        QTimer::singleShot(0, this, [&] {
+            parent = m_about->windowHandle()->transientParent();
+            centre = m_about->geometry().center();
+            m_about->accept();
+        });
+        form.findChild<QAction *>(QStringLiteral("About1"))->trigger();
+        QCOMPARE(parent, form.windowHandle());
+        // The client areas' centres, but for the difference of the two title bars' heights.
+        const QPoint off = centre - form.geometry().center();
+        QVERIFY2(qAbs(off.x()) <= 2 && qAbs(off.y()) <= scaled(30),
+                 qPrintable(QStringLiteral("%1, %2 from the window's centre").arg(off.x()).arg(off.y())));
+    }
+
+    // Whatever state the window system asks of the open box (a title bar that the toolkit draws
+    // itself offers maximize and minimize whatever the flags; a window manager's keys offer
+    // full screen), the box stays open and modal, in its normal state and size, the focus where
+    // it was; a minimized box would leave the program with no window that answers.
+    void staysOpenAndNormalWhateverTheWindowSystemAsks_data()
+    {
+        QTest::addColumn<Qt::WindowStates>("asked");
+        QTest::addRow("maximized") << Qt::WindowStates(Qt::WindowMaximized);
+        QTest::addRow("full screen") << Qt::WindowStates(Qt::WindowFullScreen);
+        QTest::addRow("minimized") << Qt::WindowStates(Qt::WindowMinimized);
+        QTest::addRow("minimized and maximized") << (Qt::WindowMinimized | Qt::WindowMaximized);
+    }
+    void staysOpenAndNormalWhateverTheWindowSystemAsks()
+    {
+        QFETCH(Qt::WindowStates, asked);
+        TForm1 form;
+        form.setAboutBox(m_about.get());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        bool open = false;
+        bool modal = false;
+        Qt::WindowStates state;
+        QSize size;
+        QSize designed;
+        QString focus;
+        QTimer::singleShot(0, this, [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(m_about.get()));
+            designed = m_about->size();
+            auto *link = m_about->findChild<QWidget *>(QStringLiteral("UrlLabel1"));
+            link->setFocus(Qt::TabFocusReason);
+            m_about->windowHandle()->setWindowStates(asked);
+            QTest::qWait(50);
+            open = m_about->isVisible();
+            modal = QApplication::activeModalWidget() == m_about.get();
+            state = m_about->windowState();
+            size = m_about->size();
+            focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                : QString();
+            m_about->accept();
+        });
+        form.findChild<QAction *>(QStringLiteral("About1"))->trigger();
+        QVERIFY(open);
+        QVERIFY(modal);
+        QCOMPARE(state & ~Qt::WindowActive, Qt::WindowStates(Qt::WindowNoState));
+        QCOMPARE(size, designed);
+        QCOMPARE(focus, QStringLiteral("UrlLabel1"));
         QVERIFY(!m_about->isVisible());
     }
 

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -582,6 +583,65 @@ private slots:
                                 .arg(screen.width())
                                 .arg(screen.height())));
         help->close();
+    }
+
+    // The help window belongs to the main window (its transient parent keeps it above). As a
+    // window of text it may be maximized; full screen it would hide the main window with no way
+    // back, so the state is taken back.
+    void helpWindowBelongsToTheMainWindowAndIsNeverFullScreen()
+    {
+        showActive();
+        m_form->findChild<QAction *>(QStringLiteral("Contents1"))->trigger();
+        HelpWindow *help = m_form->helpWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        QCOMPARE(help->windowHandle()->transientParent(), m_form->windowHandle());
+        help->windowHandle()->setWindowStates(Qt::WindowFullScreen);
+        QTest::qWait(50);
+        QVERIFY(help->isVisible());
+        QCOMPARE(help->windowState() & ~Qt::WindowActive, Qt::WindowStates(Qt::WindowNoState));
+        help->windowHandle()->setWindowStates(Qt::WindowMaximized);
+        QTRY_COMPARE(help->windowState() & ~Qt::WindowActive,
+                     Qt::WindowStates(Qt::WindowMaximized));
+        help->close();
+    }
+
+    // A stop box belongs to the main window, and whatever the window system asks of it, it
+    // stays open, modal and normal until OK.
+    void stopBoxBelongsToTheMainWindowAndStaysOpen_data()
+    {
+        QTest::addColumn<Qt::WindowStates>("asked");
+        QTest::addRow("maximized") << Qt::WindowStates(Qt::WindowMaximized);
+        QTest::addRow("full screen") << Qt::WindowStates(Qt::WindowFullScreen);
+        QTest::addRow("minimized") << Qt::WindowStates(Qt::WindowMinimized);
+    }
+    void stopBoxBelongsToTheMainWindowAndStaysOpen()
+    {
+        QFETCH(Qt::WindowStates, asked);
+        showActive();
+        TallixApplication *app = TallixApplication::instance();
+        app->setMainWindow(m_form.get());
+        QWindow *parent = nullptr;
+        bool open = false;
+        bool modal = false;
+        Qt::WindowStates state;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QVERIFY(QTest::qWaitForWindowExposed(box));
+            parent = box->windowHandle()->transientParent();
+            box->windowHandle()->setWindowStates(asked);
+            QTest::qWait(50);
+            open = box->isVisible();
+            modal = QApplication::activeModalWidget() == box;
+            state = box->windowState();
+            box->accept();
+        });
+        app->showError(QStringLiteral("'13/45/2000' is not a valid date"));
+        app->setMainWindow(nullptr);
+        QCOMPARE(parent, m_form->windowHandle());
+        QVERIFY(open);
+        QVERIFY(modal);
+        QCOMPARE(state & ~Qt::WindowActive, Qt::WindowStates(Qt::WindowNoState));
     }
 
     void helpStatesTheTimeInServiceLimitsThatTheEngineApplies()

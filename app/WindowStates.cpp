@@ -1,0 +1,152 @@
+#include "app/WindowStates.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace WindowStates {
+
+namespace {
+
+// Watches one window's state, as the window manager sets it (an event to the widget) and, on
+// Wayland, as the toolkit's title bar asks for it (only the window handle hears of a minimize
+// there: the protocol never reports it, so the toolkit drops it at once).
+class StateKeeper : public QObject
+{
+public:
+    StateKeeper(QWidget *window, Refused refused)
+        : QObject(window)
+        , m_window(window)
+        , m_refused(refused)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window)
+            return false;
+        if (event->type() == QEvent::Show)
+            watchHandle();
+        else if (event->type() == QEvent::WindowStateChange)
+            takeBack();
+        return false;
+    }
+
+private:
+    Qt::WindowStates unwanted() const
+    {
+        Qt::WindowStates states;
+        if (m_refused & Refuse::Maximized)
+            states |= Qt::WindowMaximized;
+        if (m_refused & Refuse::FullScreen)
+            states |= Qt::WindowFullScreen;
+        if (m_refused & Refuse::Minimized)
+            states |= Qt::WindowMinimized;
+        return states;
+    }
+
+    void watchHandle()
+    {
+        QWindow *handle = m_window->windowHandle();
+        if (!handle || handle == m_watched)
+            return;
+        m_watched = handle;
+        connect(handle, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+            // The compositor has hidden the window and will not tell when it shows it again;
+            // a modal box must stay on the screen, so it is shown anew once the request is out.
+            if (state == Qt::WindowMinimized && (m_refused & Refuse::Minimized) && onWayland())
+                QTimer::singleShot(0, m_window, [window = m_window] {
+                    if (window->isVisible())
+                        showAnew(window);
+                });
+        });
+    }
+
+    void takeBack()
+    {
+        const Qt::WindowStates state = m_window->windowState();
+        const Qt::WindowStates refused = state & unwanted();
+        if (!refused || m_takingBack)
+            return;
+        m_takingBack = true;
+        m_window->setWindowState(state & ~refused);
+        // A compositor that has configured the window maximized ends the program at its next
+        // frame if that is not of the maximized size, and may not answer the request to leave
+        // the state; one that has made it full screen keeps the screen black around it. Shown
+        // anew, the window starts afresh as a normal one, where the compositor places it.
+        if (onWayland() && m_window->isVisible())
+            showAnew(m_window);
+        m_takingBack = false;
+    }
+
+    QWidget *m_window;
+    Refused m_refused;
+    QPointer<QWindow> m_watched;
+    bool m_takingBack = false;
+};
+
+bool isModal(const QWidget *window)
+{
+    return window->windowModality() != Qt::NonModal || window->isModal();
+}
+
+// Hides and shows the window as a widget, not as a dialog, whose hiding would end its loop.
+void reshow(QWidget *window)
+{
+    const QPointer<QWidget> focus = window->focusWidget();
+    window->QWidget::setVisible(false);
+    window->QWidget::setVisible(true);
+    if (focus)
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+} // namespace
+
+void keep(QWidget *window, Refused refused)
+{
+    new StateKeeper(window, refused);
+}
+
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void setTransientParent(QWidget *window, QWidget *parent)
+{
+    // The window handles exist once the widgets have native windows.
+    window->winId();
+    parent->window()->winId();
+    window->windowHandle()->setTransientParent(parent->window()->windowHandle());
+}
+
+void showAnew(QWidget *window)
+{
+    // An open popup belongs to the surface that goes away.
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    const QWindow *handle = window->windowHandle();
+    QList<QWidget *> transients;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *other : windows) {
+        if (other != window && handle && other->isVisible() && other->windowHandle()
+            && other->windowHandle()->transientParent() == handle
+            && other->windowType() != Qt::Popup)
+            transients.append(other);
+    }
+    std::stable_partition(transients.begin(), transients.end(),
+                          [](const QWidget *other) { return !isModal(other); });
+    reshow(window);
+    for (QWidget *other : std::as_const(transients))
+        showAnew(other);
+}
+
+} // namespace WindowStates
