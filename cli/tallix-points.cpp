@@ -1,6 +1,7 @@
-// tallix-points: the points engine on the command line, one case from options or many cases
-// from standard input (--batch). Exit 0 on success, 1 when the case fails (single mode) or
-// the input cannot be read or the output written, 2 for a wrong command line.
+// tallix-points: the points engine on the command line, one case from options (its seven
+// figures, or with --explain its review sheet) or many cases from standard input (--batch). Exit 0
+// on success, 1 when the case fails (single mode) or the input cannot be read or the output
+// written, 2 for a wrong command line.
 //
 // Standard input and output go through plain read and write, which every target has (also
 // WebAssembly under Node), so that each failure is seen where it happens and named by errno.
@@ -10,7 +11,9 @@
 #include "points/dates.h"
 #include "points/design.h"
 #include "points/errors.h"
+#include "points/explain.h"
 #include "points/points.h"
+#include "points/sheet.h"
 
 #include <unistd.h>
 
@@ -36,10 +39,14 @@ constexpr char kDefaultDelimiter = '/';
 
 // The help, its design facts filled in by helpText().
 constexpr std::string_view kHelpTemplate = R"(Usage: tallix-points [OPTION]...
+       tallix-points --explain [OPTION]...
        tallix-points --batch [--delimiter C]
 
 Computes the promotion points of one case, as the Compute button of the Tallix Computer
-window does, and prints the seven figures one a line with the window's captions.
+window does, and prints the seven figures one a line with the window's captions. With
+--explain it prints the review sheet of the case instead: the inputs as typed, then for
+each score the dates, months, part month, rate, cap or medals and reports that made it,
+the total and the points needed, one item a line, as the window's Review Sheet shows them.
 
 Options (each text as the window's field would hold it; the defaults are the window's):
   --cycle T        end of the promotion cycle, a date     (default {cycle})
@@ -53,6 +60,7 @@ Options (each text as the window's field would hold it; the defaults are the win
   --ratings D      ten digits 0 to 5, the ratings of the reports A (most recent)
                    to J; 0 is not rated                   (default {ratings})
   --delimiter C    the date separator (one byte, no blank or digit) (default {delimiter})
+  --explain        print the review sheet of the case instead of the seven figures
   --batch          read many cases from standard input, see below
   --help           show this text
   --version        show the version
@@ -71,10 +79,10 @@ line too, and the run goes on. A line may hold at most {limit MiB} MiB ({limit} 
 its newline; a longer one gets the error line "the line is longer than {limit} bytes"
 and the rest of it is skipped.
 
-Exit status: 0 on success; 1 when the case cannot be computed (the message goes to standard
-error), the input cannot be read or the output cannot be written (a message on standard
-error names the cause; the lines answered until then stay written); 2 for a wrong command
-line.
+Exit status (single mode and --explain alike): 0 on success; 1 when the case cannot be
+computed (the message goes to standard error), the input cannot be read or the output cannot
+be written (a message on standard error names the cause; the lines answered until then stay
+written); 2 for a wrong command line.
 )";
 
 struct TextOption
@@ -132,6 +140,7 @@ struct CommandLine
     std::optional<std::array<tallix::EprRating, 10>> ratings;
     char delimiter = kDefaultDelimiter;
     bool batch = false;
+    bool explain = false;
     bool help = false;
     bool version = false;
 };
@@ -208,9 +217,8 @@ CommandLine parseCommandLine(int argc, char **argv)
         bool CommandLine::*flag;
     };
     static constexpr FlagOption kFlagOptions[] = {
-        {"--batch", &CommandLine::batch},
-        {"--help", &CommandLine::help},
-        {"-h", &CommandLine::help},
+        {"--batch", &CommandLine::batch},     {"--explain", &CommandLine::explain},
+        {"--help", &CommandLine::help},       {"-h", &CommandLine::help},
         {"--version", &CommandLine::version},
     };
 
@@ -265,6 +273,8 @@ CommandLine parseCommandLine(int argc, char **argv)
                        [](const std::optional<std::string> &text) { return text.has_value(); });
     if (line.batch && caseOption)
         throw UsageError("--batch takes its cases from standard input, not from options");
+    if (line.batch && line.explain)
+        throw UsageError("--explain shows one case, from options; it cannot be used with --batch");
     return line;
 }
 
@@ -282,18 +292,25 @@ tallix::PointsInput caseInput(const CommandLine &line, const tallix::DateSetting
     return input;
 }
 
+// Runs the computation; on failure writes its message on standard error.
+template<class F> bool computeCase(F &&compute)
+{
+    try {
+        compute();
+        return true;
+    } catch (const tallix::Error &error) {
+        writeAll(STDERR_FILENO, error.message() + '\n');
+    } catch (const std::exception &error) {
+        writeAll(STDERR_FILENO, std::string(error.what()) + '\n');
+    }
+    return false;
+}
+
 int runSingle(const tallix::PointsInput &input, const tallix::DateSettings &settings)
 {
     tallix::PointsResult r;
-    try {
-        r = tallix::ComputePoints(input, settings);
-    } catch (const tallix::Error &error) {
-        writeAll(STDERR_FILENO, error.message() + '\n');
+    if (!computeCase([&] { r = tallix::ComputePoints(input, settings); }))
         return kExitFailure;
-    } catch (const std::exception &error) {
-        writeAll(STDERR_FILENO, std::string(error.what()) + '\n');
-        return kExitFailure;
-    }
     // The window's captions of the seven texts, in their order.
     static constexpr std::string_view kCaptions[] = {
         "EPR: ", "Dec: ", "TIS: ", "TIG: ", "Your Total: ", "Points Needed: ", "Needed/Test: ",
@@ -307,6 +324,21 @@ int runSingle(const tallix::PointsInput &input, const tallix::DateSettings &sett
         out += '\n';
     }
     return writeOutput(out, "the results");
+}
+
+// The review sheet, one item a line. It carries no date, so that the same case prints the same
+// sheet on every day and machine.
+int runExplain(const tallix::PointsInput &input, const tallix::DateSettings &settings)
+{
+    tallix::PointsWorking working;
+    if (!computeCase([&] { working = tallix::ExplainPoints(input, settings); }))
+        return kExitFailure;
+    std::string out;
+    for (const std::string &line : tallix::ReviewSheetLines(working)) {
+        out += line;
+        out += '\n';
+    }
+    return writeOutput(out, "the review sheet");
 }
 
 int runBatch(const tallix::DateSettings &settings)
@@ -361,5 +393,8 @@ int main(int argc, char **argv)
         return writeOutput("tallix-points " TALLIX_VERSION "\n", "the version");
     // As the main window does: month, day, year whatever the regional settings say.
     const tallix::DateSettings settings = tallix::designDateSettings(line.delimiter);
-    return line.batch ? runBatch(settings) : runSingle(caseInput(line, settings), settings);
+    if (line.batch)
+        return runBatch(settings);
+    const tallix::PointsInput input = caseInput(line, settings);
+    return line.explain ? runExplain(input, settings) : runSingle(input, settings);
 }

@@ -231,8 +231,13 @@ std::vector<std::string> ReviewSheetLines(const std::vector<SheetItem> &sheet)
             continue;
         }
         std::string line = "  " + item.Caption + ":";
-        for (std::size_t i = 0; i < item.Figures.size(); ++i)
-            line += (i == 0 ? " " : ", ") + item.Figures[i];
+        // An empty text, as typed, leaves no blank at the end of its line.
+        for (std::size_t i = 0; i < item.Figures.size(); ++i) {
+            if (i > 0)
+                line += ",";
+            if (!item.Figures[i].empty())
+                line += " " + item.Figures[i];
+        }
         lines.push_back(std::move(line));
     }
     return lines;

@@ -47,7 +47,8 @@ inline constexpr char kSheetNote[]
 std::vector<SheetItem> ReviewSheet(const PointsWorking &working, std::string_view computedOn = {});
 
 // The sheet as plain text, one item a line, without line ends: a Title or Heading alone, a
-// Note alone, the other items indented by two blanks as "Caption: figure, figure".
+// Note alone, the other items indented by two blanks as "Caption: figure, figure" (an empty
+// figure leaves its blank out: "Estimated cutoff:").
 std::vector<std::string> ReviewSheetLines(const std::vector<SheetItem> &sheet);
 std::vector<std::string> ReviewSheetLines(const PointsWorking &working,
                                           std::string_view computedOn = {});

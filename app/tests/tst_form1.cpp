@@ -9,11 +9,16 @@
 #include "app/tests/AppTest.h"
 #include "app/tests/FormTest.h"
 #include "points/dates.h"
+#include "points/design.h"
+#include "points/explain.h"
 #include "points/points.h"
+#include "points/rules.h"
+#include "points/sheet.h"
 #include "widgets/CalPop.h"
 #include "widgets/DateEd97.h"
 
 #include <QAction>
+#include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -620,6 +625,62 @@ private slots:
             QStringLiteral("at most %1 months count (%2 points)").arg(months5).arg(points5)));
         QVERIFY(scores.contains(
             QStringLiteral("at most %1 months count (%2 points)").arg(months8).arg(points8)));
+    }
+
+    void checkingYourFiguresShowsTheEnginesSheetAndRules()
+    {
+        QFile file(QStringLiteral(":/help/Tallix95.hlp/checking.html"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        // The illustration is the sheet that the engine writes for the worked example.
+        const qsizetype start = html.indexOf(QLatin1String("<pre>\n"));
+        const qsizetype end = html.indexOf(QLatin1String("</pre>"));
+        QVERIFY(start >= 0 && end > start);
+        const QStringList shown = html.mid(start + 6, end - start - 6).split(QLatin1Char('\n'));
+        tallix::PointsInput input {"03/31/2001", "06/20/1985", "09/15/1998", "6",
+                                   "1",          "2",          "3",          "299.75"};
+        for (std::size_t row = 0; row < 5; ++row)
+            input.Ratings[row] = static_cast<tallix::EprRating>("55453"[row] - '0');
+        QStringList sheet;
+        for (const std::string &line : tallix::ReviewSheetLines(
+                 tallix::ExplainPoints(input, tallix::designDateSettings('/'))))
+            sheet << QString::fromStdString(line);
+        sheet << QString(); // the line end before </pre>
+        QCOMPARE(shown, sheet);
+        // The rules it states are the engine's.
+        m_form->findChild<QAction *>(QStringLiteral("Contents1"))->trigger();
+        QTextBrowser *browser = m_form->helpWindow()->browser();
+        browser->setSource(QUrl(QStringLiteral("checking.html")));
+        const QString text = browser->toPlainText().simplified();
+        using namespace tallix;
+        for (const QString &fact : {
+                 QStringLiteral("1/%1 point a month %2 months %3")
+                     .arg(kTisDivisor)
+                     .arg(kTisCapMonths)
+                     .arg(kTisCapMonths / kTisDivisor),
+                 QStringLiteral("1/%1 point a month %2 months %3")
+                     .arg(kTisDivisorAboveGrade)
+                     .arg(kTisCapMonthsAboveGrade)
+                     .arg(kTisCapMonthsAboveGrade / kTisDivisorAboveGrade),
+                 QStringLiteral("TIG 1/%1 point a month %2 months %3")
+                     .arg(kTigDivisor)
+                     .arg(kTigCapMonths)
+                     .arg(kTigCapMonths / kTigDivisor),
+                 QStringLiteral("%1, %2 and %3 points a medal %4 points")
+                     .arg(kMedalWeights[0])
+                     .arg(kMedalWeights[1])
+                     .arg(kMedalWeights[2])
+                     .arg(kDecorationsCap),
+                 QStringLiteral("grades up to E-%1").arg(kHighestGradeAtSixth),
+                 QStringLiteral("are more than %1").arg(kPartMonthDays),
+                 QStringLiteral("falls on the %1th or later").arg(kPartMonthDays + 1),
+                 QStringLiteral("February always counts %1").arg(kFebruaryDays),
+                 QStringLiteral("%1 for the most recent, down to %2 for the oldest")
+                     .arg(kReportWeights[0])
+                     .arg(kReportWeights[9]),
+                 QStringLiteral("%1 points a rating").arg(kPointsPerRating),
+             })
+            QVERIFY2(text.contains(fact), qPrintable(fact));
     }
 
     void everyControlHasASpokenName()

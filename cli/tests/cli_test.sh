@@ -85,6 +85,47 @@ single-delimiter)
 single-error)
     check 1 "" "^'13/01/2000' is not a valid date$" --cycle 13/01/2000
     ;;
+explain)
+    # The fifth worked example: the working of each score, the stored cutoff and the seven texts.
+    out=$("${emulator[@]}" "$program" --explain --cycle 03/31/2001 --service 06/20/1985 \
+        --rank=09/15/1998 --grade 6 --cutoff 250.01 --ratings 1100000000 2>"$err_file")
+    rc=$?
+    expect_failure 0 '^$'
+    for line in "Tallix Computer: review sheet" \
+        "  Whole months, 06/1985 counted to 03/2001 not counted: 189" \
+        "  Days in the cycle month (February 28) less the day of service: 31 - 20 = 11" \
+        "  Part month, counted when more than 14: not counted" \
+        "  Whole months, 09/1998 counted to 03/2001 not counted: 30" \
+        "  Part month, counted from the 15th on: counted" \
+        "  A (most recent): 1, 50, 27, 1350" "  B: 1, 45, 27, 1215" \
+        "  Not rated (left out): C, D, E, F, G, H, I, J" "  Estimated cutoff: 250.01" \
+        "  5-point medals (# of MSM):" "  Cutoff read: 250.01" "  EPR: 27.00" "  TIS: 31.50" \
+        "  TIG: 15.50" "  Your Total: 74.00" "  Points Needed, the cutoff less the total: 176.01" \
+        "  Needed/Test, half the points needed: 88.01"; do
+        grep -qxF -- "$line" <<<"$out" || { echo "the sheet lacks: $line"; failures=$((failures + 1)); }
+    done
+    # One item a line, no blank at a line's end, no date: the same case prints the same sheet.
+    if grep -qE ' $|^$' <<<"$out"; then
+        echo "a blank line or a blank at a line's end"
+        failures=$((failures + 1))
+    fi
+    # The default case, with the separator given, writes its dates with it.
+    out=$("${emulator[@]}" "$program" --explain --delimiter . 2>"$err_file")
+    rc=$?
+    expect_failure 0 '^$'
+    grep -qxF "  Date of service: 02.01.1989" <<<"$out" || { echo "no dotted date"; failures=$((failures + 1)); }
+    grep -qxF "  TIS points: 22.67" <<<"$out" || { echo "no TIS points"; failures=$((failures + 1)); }
+    ;;
+explain-error)
+    # As single mode: the message alone on standard error, nothing on standard output, exit 1.
+    check 1 "" "^'13/45/2000' is not a valid date$" --explain --cycle 13/45/2000
+    check 1 "" "^'E5' is not a valid integer value$" --explain --grade E5
+    check 1 "" "^Date of rank '1/1/2002' is after the end of the cycle$" --explain --rank 1/1/2002
+    check 1 "" "^Floating point overflow$" --explain --msm 1e38
+    check 2 "" "^tallix-points: --explain shows one case, from options; it cannot be used with --batch" \
+        --explain --batch
+    check 2 "" "^tallix-points: option --explain takes no value" --explain=yes
+    ;;
 wrong-option)
     check 2 "" "unknown option --bogus" --bogus
     check 2 "" "needs a value" --grade
@@ -109,7 +150,7 @@ help)
     rc=$?
     [ $rc = 0 ] || { echo "exit status $rc"; failures=$((failures + 1)); }
     for word in --cycle --service --rank --grade --msm --cm --am --cutoff --ratings \
-        --delimiter --batch --version "(default 05/01/2000)" "(default 5)" \
+        --delimiter --batch --explain "review sheet" --version "(default 05/01/2000)" "(default 5)" \
         "16 MiB (16777216 bytes)" "Exit status"; do
         [[ "$out" == *"$word"* ]] || { echo "help lacks $word"; failures=$((failures + 1)); }
     done
@@ -132,7 +173,7 @@ version)
 write-failure)
     # Output that cannot be written ends the run with the cause named, also when the input
     # never ends.
-    for args in "" --help --version --batch; do
+    for args in "" --help --version --batch --explain; do
         yes "$defaults_line" | timeout 60 "${emulator[@]}" "$program" $args >/dev/full \
             2>"$err_file"
         rc=${PIPESTATUS[1]}
