@@ -282,12 +282,21 @@ describe('the printed sheet', () => {
             await open(query(example));
             assert.deepEqual(await resultTexts(), example.texts);
             const link = await sheetLink();
+            // Every item of the sheet shown (which is that of tallix-points): a title, heading
+            // or note, and of a row its caption's first words and its figures, in their order.
+            // pdftotext may close up narrow blanks, so the blanks are left out on both sides.
+            const items = await page.eval(`[...document.getElementById('Sheet').querySelectorAll('h2, h3, p.note, tr')]
+                .map((e) => !e.matches('tr') ? [e.textContent]
+                    : [e.cells[0].textContent.split(' ').slice(0, 2).join(' '), [...e.cells].slice(1).map((c) => c.textContent).join('')])`);
+            const compact = (text) => text.replace(/\s+/g, '');
             // Folded on the screen, it prints whole.
             await page.click('#WorkingCaption');
             for (const [name, paper] of Object.entries(papers)) {
                 const { pages, text } = await printed(`example-${i + 1}-${name}`, paper);
                 assert.equal(pages, 1, `${name}: ${pages} pages`);
                 const words = text.replace(/\s+/g, ' ');
+                for (const part of items.flat().filter(Boolean))
+                    assert.ok(compact(text).includes(compact(part)), `${name}: '${part}' not printed`);
                 for (const figure of example.texts)
                     assert.ok(words.includes(figure), `${name}: ${figure} not printed`);
                 assert.ok(words.replace(/ /g, '').includes(link.replace(/ /g, '')), `${name}: the link not printed`);
