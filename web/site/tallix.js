@@ -194,8 +194,8 @@
 
     // The working of the last computation that succeeded, under the results, and the review
     // sheet that the print style sheet makes of it. Its words and figures are the engine's,
-    // one item a line; this builds them into headings, tables and notes, and adds the link
-    // that reads the case back in where the engine's sheet has its place.
+    // one item a line; this builds them into headings, tables and notes, and puts the link
+    // that reads the case back in where the engine places its caption.
     const working = $('Working');
     const reviewSheetItem = $('ReviewSheet1');
 
@@ -218,8 +218,12 @@
         } catch (error) {
             items = [['error']];
         }
+        // Not to be met, as the same engine computed the case; the figures just written then
+        // have no working to show.
         if (items[0][0] === 'error') {
             workingRefused();
+            working.hidden = true;
+            delete document.documentElement.dataset.sheet;
             return;
         }
         $('Sheet').replaceChildren(buildSheet(items, link));
@@ -303,8 +307,6 @@
             default:
                 break; // an item of a later engine that this page does not know
             }
-            if (kind === 'date')
-                table = null;
         }
         for (const each of tables) {
             const width = Math.max(...[...each.rows].map((row) => row.cells.length));

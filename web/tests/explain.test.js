@@ -242,6 +242,25 @@ describe('the section under the results', () => {
     });
 });
 
+describe('the inputs as typed', () => {
+    test('cross from the fields to the sheet whole: a backslash, a tab, letters beyond ASCII, a text the grade cannot read', async () => {
+        const fields = ['05/01/2000', '02/01/1989', '12/01/1996', '7', '1\t2', '\\n', 'é€', '1e+2'];
+        await open(`?${options.map((name, i) => `${name}=${encodeURIComponent(fields[i])}`).join('&')}&ratings=0000000001`);
+        assert.deepEqual(await page.eval(`['MSM', 'CM', 'AM'].map((id) => document.getElementById(id).value)`), fields.slice(4, 7));
+        const lines = await sheetLines();
+        assert.equal([lines[0], ...lines.slice(2)].join('\n') + '\n', nativeSheet({ fields, ratings: '0000000001' }));
+        assert.ok(lines.includes('  5-point medals (# of MSM): 1?2'), 'the tab not shown as ?');
+        // A grade that is no number: the error box, and the sheet of the case before stays.
+        await page.click('#PG');
+        await page.press('End');
+        await page.type('x');
+        await page.click('#Compute');
+        assert.equal(await page.eval(`document.getElementById('ErrorText').textContent`), "'7x' is not a valid integer value.");
+        await page.press('Enter');
+        assert.deepEqual(await sheetLines(), lines);
+    });
+});
+
 describe('the link on the sheet', () => {
     test('reads the case back, with texts that a link must escape, in a language with another separator', async () => {
         await open('?cutoff=1e%2B2&msm=%25zz&cm=1%262&am=%23&grade=6&ratings=5400000000');
