@@ -1,8 +1,8 @@
 // The engine's entry points for the web page: one computation in the batch form of
 // tallix-points (the same line in, the same line out), the review sheet of the same case, and
-// the date functions that the page's calendar is built on. Texts cross as UTF-8 with their lengths, so that any byte, NUL
-// included, reaches the engine as the desktop passes it. A returned text stays valid until
-// the next call that returns one.
+// the date functions that the page's calendar is built on. Texts cross as UTF-8 with their
+// lengths, so that any byte, NUL included, reaches the engine as the desktop passes it. A
+// returned text stays valid until the next call that returns one.
 
 #include "cli/batch.h"
 #include "points/dates.h"
