@@ -100,6 +100,11 @@ QString windowFontFamily()
     return family;
 }
 
+QFont scalableWindowFont()
+{
+    return QFont(QString::fromLatin1(ScalableFamily), DesignPointSize);
+}
+
 QFont windowFont()
 {
     QFont font(windowFontFamily(), DesignPointSize);

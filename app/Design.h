@@ -35,5 +35,9 @@ void centreOnScreen(QWidget *window);
 // scalable sans-serif font of closest widths.
 QFont windowFont();
 
+// The scalable face of closest widths at the design's size, for a device on which the design's
+// bitmap face cannot keep its size (a printer).
+QFont scalableWindowFont();
+
 // The family that windowFont() chose, for tests and the about box's record.
 QString windowFontFamily();

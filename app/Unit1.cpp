@@ -6,15 +6,19 @@
 #include "app/DesignControls.h"
 #include "app/HelpWindow.h"
 #include "app/RatingRow.h"
+#include "app/ReviewSheet.h"
 #include "app/about95.h"
 #include "points/dates.h"
 #include "points/design.h"
+#include "points/explain.h"
 #include "points/points.h"
+#include "points/sheet.h"
 #include "widgets/DateEd97.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -160,6 +164,11 @@ void TForm1::buildMenu()
     QAction *compute = controls->addAction(tr("Compute"));
     compute->setObjectName(QStringLiteral("Compute1"));
     controls->addSeparator()->setObjectName(QStringLiteral("N1"));
+    m_reviewSheet = controls->addAction(tr("&Review Sheet…"));
+    m_reviewSheet->setObjectName(QStringLiteral("ReviewSheet1"));
+    m_reviewSheet->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    m_reviewSheet->setEnabled(false); // until a computation succeeds
+    controls->addSeparator()->setObjectName(QStringLiteral("N3"));
     QAction *exit = controls->addAction(tr("&Exit"));
     exit->setObjectName(QStringLiteral("Exit1"));
 
@@ -176,6 +185,7 @@ void TForm1::buildMenu()
     help->setFont(font());
 
     connectHandler(compute, &TForm1::ComputeClick);
+    connectHandler(m_reviewSheet, &TForm1::ReviewSheet1Click);
     connectHandler(exit, &TForm1::Exit1Click);
     connectHandler(contents, &TForm1::Contents1Click);
     connectHandler(about, &TForm1::About1Click);
@@ -364,13 +374,29 @@ void TForm1::ComputeClick()
     for (std::size_t row = 0; row < m_rows.size(); ++row)
         input.Ratings[row] = m_rows[row]->rating();
 
-    // A failure throws before any label is written, so all seven keep their texts.
-    const tallix::PointsResult result = tallix::ComputePoints(input);
+    // The sheet belongs to the last computation: a failed one leaves none.
+    m_reviewSheet->setEnabled(false);
+    m_working.reset();
+    // The steps of ComputePoints, their working recorded; its result is ComputePoints' own. A
+    // failure throws before any label is written, so all seven keep their texts.
+    auto working = std::make_unique<tallix::PointsWorking>(tallix::ExplainPoints(input));
+    const tallix::PointsResult &result = working->Result;
     const auto texts = tallix::Texts(result);
     static_assert(std::tuple_size_v<decltype(texts)> == std::tuple_size_v<decltype(m_results)>);
     for (std::size_t i = 0; i < m_results.size(); ++i)
         showResult(m_results[i],
                    QString::fromUtf8(texts[i].data(), static_cast<qsizetype>(texts[i].size())));
+    m_working = std::move(working);
+    m_computedOn = QString::fromStdString(tallix::FormatDateText(tallix::TodayDate()));
+    m_reviewSheet->setEnabled(true);
+}
+
+void TForm1::ReviewSheet1Click()
+{
+    if (!m_working)
+        return;
+    showReviewSheetPreview(
+        this, ReviewSheetPage(tallix::ReviewSheet(*m_working, m_computedOn.toStdString())));
 }
 
 void TForm1::showResult(const ResultValue &result, const QString &text)

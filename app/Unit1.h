@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <memory>
 
 class QAction;
 class QGroupBox;
@@ -15,6 +16,10 @@ class HelpWindow;
 class RatingRow;
 class TDateEdit97;
 class TfrmAbout;
+
+namespace tallix {
+struct PointsWorking;
+}
 
 class TForm1 : public QMainWindow
 {
@@ -28,6 +33,8 @@ public:
     void setAboutBox(TfrmAbout *about) { m_about = about; }
 
     void ComputeClick();
+    // Controls, Review Sheet: the print preview of the last computation's working.
+    void ReviewSheet1Click();
     void Exit1Click();
     void About1Click();
     void Contents1Click();
@@ -71,6 +78,12 @@ private:
     };
     static void showResult(const ResultValue &result, const QString &text);
     std::array<ResultValue, 7> m_results {};
+
+    // The working of the last computation, when it succeeded, and the day it was made; the
+    // Review Sheet command is enabled while there is one.
+    std::unique_ptr<tallix::PointsWorking> m_working;
+    QString m_computedOn;
+    QAction *m_reviewSheet = nullptr;
 
     TfrmAbout *m_about = nullptr;
     HelpWindow *m_help = nullptr;

@@ -14,7 +14,7 @@ TALLIX_RUN_PACKAGES=(
 TALLIX_PACKAGING_PACKAGES=(
     build-essential debhelper dpkg-dev devscripts lintian fakeroot git
     g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools librsvg2-bin
-    libgtest-dev libgmock-dev qt6-base-private-dev fonts-wine fonts-liberation
+    libgtest-dev libgmock-dev qt6-base-private-dev fonts-wine fonts-liberation poppler-utils
     desktop-file-utils appstream man-db
     weston qt6-wayland libweston-10-dev gcc pkg-config python3
     debootstrap
@@ -28,11 +28,11 @@ TALLIX_WEB_PACKAGES=(
 TALLIX_ACCESSIBILITY_PACKAGES=(
     at-spi2-core python3-pyatspi dbus-daemon
 )
-# What the tests need besides.
+# What the tests need besides (poppler-utils: pdftotext reads the printed review sheet back).
 TALLIX_TEST_PACKAGES=(
     "${TALLIX_RUN_PACKAGES[@]}"
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    qt6-base-private-dev
+    qt6-base-private-dev poppler-utils
     xvfb xauth x11-utils xdotool libx11-dev libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
     clang libclang-rt-14-dev
     g++-aarch64-linux-gnu qemu-user

@@ -499,11 +499,13 @@ private slots:
             for (QAction *action : child<QMenu>(menu)->actions()) {
                 texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
                 if (!action->shortcut().isEmpty())
-                    texts << QStringLiteral("unexpected shortcut");
+                    texts << action->shortcut().toString();
             }
             return texts;
         };
-        QCOMPARE(items("Controls1"), (QStringList {"Compute", "-", "&Exit"}));
+        // The review sheet, added to the design, has the one shortcut.
+        QCOMPARE(items("Controls1"),
+                 (QStringList {"Compute", "-", "&Review Sheet…", "Ctrl+R", "-", "&Exit"}));
         QCOMPARE(items("Help1"), (QStringList {"Contents", "-", "About"}));
     }
 
