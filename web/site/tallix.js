@@ -1013,16 +1013,19 @@
             closeMenu();
             return;
         default: {
-            // A letter: on the bar the title it underlines, in a menu the next item that
-            // begins with it.
+            // A letter: on the bar the title it underlines, in a menu the item that it
+            // underlines, which runs, or else the next item that begins with it.
             const letter = event.key.length === 1 ? event.key.toLowerCase() : '';
             const begins = (element) => element.textContent.trim().toLowerCase().startsWith(letter);
+            const underlines = (element) => element.querySelector('u')?.textContent.toLowerCase() === letter;
             if (!letter)
                 return;
             if (onTitle) {
                 const match = menuTitles.find(begins);
                 if (match)
                     openMenu(match);
+            } else if (items.some(underlines)) {
+                items.find(underlines).click();
             } else {
                 const after = [...items.slice(items.indexOf(item) + 1), ...items.slice(0, items.indexOf(item) + 1)];
                 const match = after.find(begins);

@@ -143,17 +143,28 @@ describe('Controls, Review Sheet…', () => {
         assert.equal(await page.eval('window.printed'), 0);
         await page.press('Escape');
         await page.press('Escape');
+        // The pointer away, so that the menu opened again does not open under it.
+        await page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', ...(await page.pointIn('#GroupBox2')) });
+        // Its underlined letter, as the window's "&Review Sheet…": dimmed, it does nothing.
+        assert.equal(await page.eval(`document.querySelector('#ReviewSheet1 u').textContent`), 'R');
+        await page.press('c', 1);
+        await page.press('r');
+        assert.deepEqual(await menuState(), { focused: 'Compute1', open: ['ControlsMenu'] });
+        await page.press('Escape');
+        await page.press('Escape');
         // Computed, it prints: by its letter, by Enter and by a click, the focus back where it was.
         await page.click('#Compute');
         assert.equal((await sectionState()).dimmed, 'false');
         await page.press('c', 1);
         await page.press('r');
-        assert.deepEqual(await menuState(), { focused: 'ReviewSheet1', open: ['ControlsMenu'] });
+        assert.deepEqual(await menuState(), { focused: 'Compute', open: [] });
+        await page.press('c', 1);
+        await page.press('ArrowUp');
         await page.press('Enter');
         assert.deepEqual(await menuState(), { focused: 'Compute', open: [] });
         await page.click('#Controls1');
         await page.click('#ReviewSheet1');
-        assert.equal(await page.eval('window.printed'), 2);
+        assert.equal(await page.eval('window.printed'), 3);
         // A Compute that fails dims it again; the working of the figures shown stays.
         const before = await sheetLines();
         await page.click('#PG');
