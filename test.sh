@@ -59,7 +59,7 @@ check "the real program on Wayland under weston's headless backend: size, calend
 check "the web edition: tallix-points under Node, its batch output against this machine's" \
     web/check-batch.sh
 check "the web edition: the engine's tests compiled to WebAssembly, under Node" web/check-engine.sh
-check "the web page in headless Chromium: the worked examples typed, errors, menus, help, About, calendar, links" \
+check "the web page in headless Chromium: the worked examples typed, errors, menus, help, About, calendar, links, review sheet printed" \
     web/check-page.sh
 check "the Debian packages: build with their tests, lintian, menu entry, icons, manual pages" \
     package_and_lint

@@ -40,6 +40,10 @@ inline constexpr char kSheetTitle[] = "Tallix Computer: review sheet";
 inline constexpr char kSheetNote[]
     = "These are the rules that this program computes. Check them against the rules of "
       "your own promotion cycle.";
+// The page's words around the sheet: the caption of the foldable part under the results that
+// shows it, and of the link printed on it that opens the same case on the page again.
+inline constexpr char kSheetSectionCaption[] = "How these figures came about";
+inline constexpr char kSheetCaseLinkCaption[] = "This case on the page:";
 
 // The sheet of the working. computedOn, when not empty, is the date of the computation as the
 // front end writes it. Input texts appear as typed, with each control character (a tab, a line

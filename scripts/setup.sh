@@ -19,9 +19,10 @@ TALLIX_PACKAGING_PACKAGES=(
     weston qt6-wayland libweston-10-dev gcc pkg-config python3
     debootstrap
 )
-# What the web edition needs: the compiler to WebAssembly, Node and a browser for its tests.
+# What the web edition needs: the compiler to WebAssembly, Node and a browser for its tests,
+# and the PDF tools that read back what the page prints.
 TALLIX_WEB_PACKAGES=(
-    cmake ninja-build emscripten nodejs chromium
+    cmake ninja-build emscripten nodejs chromium poppler-utils
 )
 # What the accessibility check needs: the AT-SPI bus and its Python client.
 TALLIX_ACCESSIBILITY_PACKAGES=(

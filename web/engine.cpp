@@ -1,13 +1,14 @@
 // The engine's entry points for the web page: one computation in the batch form of
-// tallix-points (the same line in, the same line out), and the date functions that the page's
-// calendar is built on. Texts cross as UTF-8 with their lengths, so that any byte, NUL
-// included, reaches the engine as the desktop passes it. A returned text stays valid until
-// the next call that returns one.
+// tallix-points (the same line in, the same line out), the review sheet of the same case, and
+// the date functions that the page's calendar is built on. Texts cross as UTF-8 with their
+// lengths, so that any byte, NUL included, reaches the engine as the desktop passes it. A
+// returned text stays valid until the next call that returns one.
 
 #include "cli/batch.h"
 #include "points/dates.h"
 #include "points/design.h"
 #include "points/errors.h"
+#include "points/sheet.h"
 
 #include <emscripten/emscripten.h>
 
@@ -17,6 +18,8 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 namespace {
 
@@ -62,6 +65,68 @@ EMSCRIPTEN_KEEPALIVE const char *tallix_default_texts()
 EMSCRIPTEN_KEEPALIVE const char *tallix_compute(const char *line, std::size_t size)
 {
     return keep(tallix::processBatchLine(std::string_view(line, size), tallix::dateSettings()));
+}
+
+// A batch line to the review sheet of its case, computed today, one item a line: the item's
+// kind ("title", "date", "heading", "columns", "figure", "note"), its caption and its figures,
+// tab-separated and escaped as the batch line's texts. The page's own words come first and
+// last: "section" with the caption of the part of the page that shows the sheet, and "link"
+// with the caption of the link to the case. A case that the batch line refuses, or that the
+// computation refuses, gives "error" and the message, as tallix_compute does.
+EMSCRIPTEN_KEEPALIVE const char *tallix_explain(const char *line, std::size_t size)
+{
+    const auto errorLine = [](std::string_view message) {
+        return keep("error\t" + tallix::escapeBatchText(message));
+    };
+    std::variant<tallix::PointsInput, std::string> parsed
+        = tallix::parseBatchCase(std::string_view(line, size));
+    if (const std::string *message = std::get_if<std::string>(&parsed))
+        return errorLine(*message);
+    std::vector<tallix::SheetItem> sheet;
+    try {
+        const tallix::PointsWorking working
+            = tallix::ExplainPoints(std::get<tallix::PointsInput>(parsed), tallix::dateSettings());
+        sheet = tallix::ReviewSheet(working, tallix::FormatDateText(tallix::TodayDate()));
+    } catch (const tallix::Error &error) {
+        return errorLine(error.message());
+    } catch (const std::exception &error) {
+        return errorLine(error.what());
+    }
+    const auto item = [](std::string_view kind, std::string_view caption,
+                         const std::vector<std::string> &figures = {}) {
+        std::string text = std::string(kind) + '\t' + tallix::escapeBatchText(caption);
+        for (const std::string &figure : figures)
+            text += '\t' + tallix::escapeBatchText(figure);
+        return text + '\n';
+    };
+    std::string out = item("section", tallix::kSheetSectionCaption);
+    for (const tallix::SheetItem &entry : sheet) {
+        const char *kind = "figure";
+        switch (entry.Kind) {
+        case tallix::SheetItemKind::Title:
+            kind = "title";
+            break;
+        case tallix::SheetItemKind::Date:
+            kind = "date";
+            break;
+        case tallix::SheetItemKind::Heading:
+            kind = "heading";
+            break;
+        case tallix::SheetItemKind::Columns:
+            kind = "columns";
+            break;
+        case tallix::SheetItemKind::Figure:
+            kind = "figure";
+            break;
+        case tallix::SheetItemKind::Note:
+            kind = "note";
+            break;
+        }
+        out += item(kind, entry.Caption, entry.Figures);
+    }
+    out += item("link", tallix::kSheetCaseLinkCaption);
+    out.pop_back(); // no line end after the last item, as after a batch result
+    return keep(std::move(out));
 }
 
 // The size in bytes of the text that the last call returned.

@@ -89,6 +89,7 @@
             setDelimiter: (c) => module._tallix_set_delimiter(c.charCodeAt(0)),
             defaultTexts: () => result(module._tallix_default_texts()),
             compute: (line) => withText(line, (at, size) => result(module._tallix_compute(at, size))),
+            explain: (line) => withText(line, (at, size) => result(module._tallix_explain(at, size))),
             parseDate: (text) => withText(text, (at, size) => module._tallix_parse_date(at, size)),
             formatDate: (date) => result(module._tallix_format_date(date)),
             makeDate: (year, month, day) => module._tallix_make_date(year, month, day),
@@ -154,15 +155,19 @@
     // The texts exactly as the fields hold them and the chosen rating of each row; a failure
     // writes no label, so all seven keep their texts.
     function computeClick() {
-        const line = textFields.map((id) => escapeText($(id).value)).join('\t') + '\t' + rowLetters.map(rating).join('');
+        const texts = textFields.map((id) => $(id).value);
+        const ratings = rowLetters.map(rating).join('');
+        const line = texts.map(escapeText).join('\t') + '\t' + ratings;
         let fields;
         try {
             fields = engine.compute(line).split('\t');
         } catch (error) {
+            workingRefused();
             showError(String(error && error.message ? error.message : error));
             return;
         }
         if (fields[0] === 'error') {
+            workingRefused();
             showError(unescapeText(fields.slice(1).join('\t')));
             return;
         }
@@ -171,6 +176,7 @@
         });
         for (const value of document.querySelectorAll('#ResultValues .value'))
             keepCaptionBefore(value);
+        showWorking(line, caseLink(texts, ratings));
     }
 
     // A figure wider than its box reaches out to the left; its caption then moves to the left
@@ -185,6 +191,147 @@
         if (overlap > 0)
             caption.style.transform = `translateX(${-overlap}px)`;
     }
+
+    // The working of the last computation that succeeded, under the results, and the review
+    // sheet that the print style sheet makes of it. Its words and figures are the engine's,
+    // one item a line; this builds them into headings, tables and notes, and puts the link
+    // that reads the case back in where the engine places its caption.
+    const working = $('Working');
+    const reviewSheetItem = $('ReviewSheet1');
+
+    // The case in the link form: every field by its option's name, the ratings as ten digits,
+    // and the separator in force, so that the link reads back the same in any language.
+    function caseLink(texts, ratings) {
+        const encode = (text) => encodeURIComponent(text).replace(/%2F/gi, '/');
+        const query = [
+            `delimiter=${encode(delimiter)}`,
+            ...Object.entries(optionFields).map(([name, id]) => `${name}=${encode(texts[textFields.indexOf(id)])}`),
+            `ratings=${ratings}`,
+        ];
+        return `${location.href.replace(/[?#][^]*$/, '')}?${query.join('&')}`;
+    }
+
+    function showWorking(line, link) {
+        let items;
+        try {
+            items = engine.explain(line).split('\n').map((item) => item.split('\t').map(unescapeText));
+        } catch (error) {
+            items = [['error']];
+        }
+        // Not to be met, as the same engine computed the case; the figures just written then
+        // have no working to show.
+        if (items[0][0] === 'error') {
+            workingRefused();
+            working.hidden = true;
+            delete document.documentElement.dataset.sheet;
+            return;
+        }
+        $('Sheet').replaceChildren(buildSheet(items, link));
+        working.hidden = false;
+        reviewSheetItem.setAttribute('aria-disabled', 'false');
+        document.documentElement.dataset.sheet = 'shown';
+    }
+
+    // As the window's Review Sheet: there is a sheet to print only after a Compute that
+    // succeeded. What is shown stays, as the result labels keep their texts.
+    function workingRefused() {
+        reviewSheetItem.setAttribute('aria-disabled', 'true');
+    }
+
+    // The engine's items: "section" (the caption of the part that shows the sheet), "title",
+    // "date", each "heading" with the "columns" and "figure" items under it (a caption and its
+    // figures, a table of its own part of the sheet), "note", and "link" (the caption of the
+    // link to the case). A row with fewer figures than its table has columns has them in the
+    // rightmost columns, its caption spanning the rest.
+    function buildSheet(items, link) {
+        const sheet = document.createDocumentFragment();
+        const element = (tag, parent, text, className) => {
+            const made = document.createElement(tag);
+            if (text !== undefined)
+                made.textContent = text;
+            if (className)
+                made.className = className;
+            parent.appendChild(made);
+            return made;
+        };
+        const tables = [];
+        let part = sheet;
+        let table = null;
+        const tableHere = () => {
+            if (!table) {
+                table = element('table', part);
+                element('tbody', table);
+                tables.push(table);
+            }
+            return table;
+        };
+        for (const [kind, ...cells] of items) {
+            switch (kind) {
+            case 'section':
+                $('WorkingCaption').textContent = cells[0];
+                break;
+            case 'title':
+                element('h2', sheet, cells[0]);
+                break;
+            case 'heading':
+                part = element('section', sheet);
+                element('h3', part, cells[0]);
+                table = null;
+                break;
+            case 'columns': {
+                const head = tableHere().createTHead().insertRow();
+                cells.forEach((cell, i) => {
+                    element('th', head, cell, i > 0 ? 'figure' : undefined).scope = 'col';
+                });
+                break;
+            }
+            case 'date':
+            case 'figure': {
+                const row = element('tr', tableHere().tBodies[0]);
+                element('th', row, cells[0]).scope = 'row';
+                for (const cell of cells.slice(1))
+                    element('td', row, cell, 'figure');
+                break;
+            }
+            case 'note':
+            case 'link': {
+                part = sheet;
+                table = null;
+                const paragraph = element('p', sheet, cells[0], kind === 'note' ? 'note' : 'caselink');
+                if (kind === 'link') {
+                    paragraph.append(' ');
+                    element('a', paragraph, link).href = link;
+                }
+                break;
+            }
+            default:
+                break; // an item of a later engine that this page does not know
+            }
+        }
+        for (const each of tables) {
+            const width = Math.max(...[...each.rows].map((row) => row.cells.length));
+            for (const row of each.rows)
+                row.cells[0].colSpan = width - row.cells.length + 1;
+        }
+        return sheet;
+    }
+
+    function reviewSheet() {
+        if (reviewSheetItem.getAttribute('aria-disabled') !== 'true')
+            window.print();
+    }
+
+    // Printed, the sheet is whole, folded on the screen or not.
+    let foldedBeforePrint = false;
+    window.addEventListener('beforeprint', () => {
+        foldedBeforePrint = !working.open;
+        working.open = true;
+    });
+    window.addEventListener('afterprint', () => {
+        if (foldedBeforePrint)
+            working.open = false;
+        foldedBeforePrint = false;
+    });
 
     const isDigit = (c) => c >= '0' && c <= '9';
     const deletingKeys = new Set(['deleteContentBackward', 'deleteContentForward', 'deleteWordForward']);
@@ -715,7 +862,7 @@
     const menuTitles = [$('Controls1'), $('Help1')];
     const menuOf = (title) => $(title.getAttribute('aria-controls'));
     const itemsOf = (menu) => [...menu.querySelectorAll('[role=menuitem]')];
-    const commands = { Compute1: compute, About1: showAbout };
+    const commands = { Compute1: compute, ReviewSheet1: reviewSheet, About1: showAbout };
     let openTitle = null;
     let focusBeforeMenu = null;
 
@@ -755,6 +902,9 @@
     }
 
     function runItem(item) {
+        // A dimmed item does nothing, and its menu stays open.
+        if (item.getAttribute('aria-disabled') === 'true')
+            return;
         leaveMenu();
         const command = commands[item.id];
         if (command)
@@ -863,16 +1013,19 @@
             closeMenu();
             return;
         default: {
-            // A letter: on the bar the title it underlines, in a menu the next item that
-            // begins with it.
+            // A letter: on the bar the title it underlines, in a menu the item that it
+            // underlines, which runs, or else the next item that begins with it.
             const letter = event.key.length === 1 ? event.key.toLowerCase() : '';
             const begins = (element) => element.textContent.trim().toLowerCase().startsWith(letter);
+            const underlines = (element) => element.querySelector('u')?.textContent.toLowerCase() === letter;
             if (!letter)
                 return;
             if (onTitle) {
                 const match = menuTitles.find(begins);
                 if (match)
                     openMenu(match);
+            } else if (items.some(underlines)) {
+                items.find(underlines).click();
             } else {
                 const after = [...items.slice(items.indexOf(item) + 1), ...items.slice(0, items.indexOf(item) + 1)];
                 const match = after.find(begins);

@@ -281,7 +281,9 @@ describe('the menu bar', () => {
         const bar = (...items) => [['menubar', 'Tallix Computer', ...items]];
         assert.deepEqual(await tree(), bar(['menuitem', 'Controls'], ['menuitem', 'Help']));
         await page.press('c', 1);
-        assert.deepEqual(await tree(), bar(['menuitem', 'Controls'], ['menu', 'Controls', ['menuitem', 'Compute']], ['menuitem', 'Help']));
+        assert.deepEqual(await tree(), bar(['menuitem', 'Controls'],
+                                           ['menu', 'Controls', ['menuitem', 'Compute'], ['separator', ''], ['menuitem', 'Review Sheet…']],
+                                           ['menuitem', 'Help']));
         await page.press('h', 1);
         assert.deepEqual(await tree(), bar(['menuitem', 'Controls'], ['menuitem', 'Help'],
                                            ['menu', 'Help', ['menuitem', 'Contents'], ['separator', ''], ['menuitem', 'About']]));
@@ -430,6 +432,7 @@ describe('Help, Contents', () => {
                 ({ text: li.textContent.replace(/\\s+/g, ' '), command: li.querySelector('b')?.textContent })); })()`);
         assert.deepEqual(listed.map((item) => item.text), [
             'Controls, Compute computes, just as the Compute button does.',
+            'Controls, Review Sheet… prints how the figures of the last Compute came about on one page, through the browser\'s print, which also saves it as a PDF file (see checking your figures).',
             'Closing the page\'s tab or window ends the program.',
             'Help, Contents opens this help.',
             'Help, About shows the program\'s version, licence and links.',
