@@ -84,6 +84,7 @@ tallix::FieldKeyPress fieldKeyOf(std::u16string_view key, bool control, bool alt
     tallix::FieldKeyPress press;
     press.control = control;
     press.alt = alt;
+    press.shift = shift;
     // The clipboard and undo keys that are no control characters: Shift+Insert pastes,
     // Shift+Delete cuts, Ctrl+Insert copies, and the keyboards' own keys.
     press.clipboardOrUndo = ((shift || control) && key == u"Insert") || (shift && key == u"Delete")
@@ -91,6 +92,7 @@ tallix::FieldKeyPress fieldKeyOf(std::u16string_view key, bool control, bool alt
     static const std::pair<std::u16string_view, FieldKey> keys[] = {
         {u"Backspace", FieldKey::Backspace}, {u"Delete", FieldKey::Delete},
         {u"Enter", FieldKey::Enter},         {u"Escape", FieldKey::Escape},
+        {u"ArrowLeft", FieldKey::Left},      {u"ArrowRight", FieldKey::Right},
         {u"ArrowUp", FieldKey::Up},          {u"ArrowDown", FieldKey::Down},
         {u"PageUp", FieldKey::PageUp},       {u"PageDown", FieldKey::PageDown},
     };
@@ -310,7 +312,7 @@ EMSCRIPTEN_KEEPALIVE void tallix_field_enter(int handle, const char16_t *text, s
 
 // A key pressed in the field, by its name, over the text it holds: 0 discards it, 1 leaves it
 // to the edit, 2 has moved to the next part (tallix_field_select then gives it), 3 opens the
-// calendar.
+// calendar, 4 moves the caret where tallix_arrow_caret says.
 EMSCRIPTEN_KEEPALIVE int tallix_field_key(int handle, const char16_t *key, std::size_t keySize,
                                           int modifiers, const char16_t *text, std::size_t size)
 {
@@ -323,6 +325,13 @@ EMSCRIPTEN_KEEPALIVE int tallix_field_key(int handle, const char16_t *key, std::
         && !field(handle).typeSeparator(utf16(text, size), delimiter))
         action = tallix::FieldKeyAction::Discard;
     return actionCode(action);
+}
+
+// The caret after a plain left or right arrow (right: 1) from the caret in a field's text.
+EMSCRIPTEN_KEEPALIVE int tallix_arrow_caret(const char16_t *text, std::size_t size, int caret,
+                                            int right)
+{
+    return tallix::arrowCaret(utf16(text, size), caret, right != 0);
 }
 
 // What a text typed into a date field does, apart from any field: as tallix_field_key.

@@ -82,6 +82,7 @@ tallix::FieldKeyPress fieldKeyPress(const QKeyEvent *event)
     tallix::FieldKeyPress press;
     press.control = event->modifiers() & Qt::ControlModifier;
     press.alt = event->modifiers() & Qt::AltModifier;
+    press.shift = event->modifiers() & Qt::ShiftModifier;
     press.clipboardOrUndo = isBlockedShortcut(event);
     switch (event->key()) {
     case Qt::Key_Backspace:
@@ -96,6 +97,12 @@ tallix::FieldKeyPress fieldKeyPress(const QKeyEvent *event)
         break;
     case Qt::Key_Escape:
         press.key = FieldKey::Escape;
+        break;
+    case Qt::Key_Left:
+        press.key = FieldKey::Left;
+        break;
+    case Qt::Key_Right:
+        press.key = FieldKey::Right;
         break;
     case Qt::Key_Up:
         press.key = FieldKey::Up;
@@ -352,6 +359,10 @@ void TDateEdit97::keyPressEvent(QKeyEvent *event)
     case tallix::FieldKeyAction::NextPart:
         if (m_parts.typeSeparator(utf16(text()), tallix::dateSettings().DateDelimiter))
             SelectPart();
+        break;
+    case tallix::FieldKeyAction::MoveCaret:
+        setCursorPosition(
+            tallix::arrowCaret(utf16(text()), cursorPosition(), event->key() == Qt::Key_Right));
         break;
     case tallix::FieldKeyAction::Discard:
         break;

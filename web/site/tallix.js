@@ -110,6 +110,7 @@
             makeDate: (year, month, day) => module._tallix_make_date(year, month, day),
             today: () => module._tallix_today(),
             // What a text typed into a date field does, apart from any field.
+            arrowCaret: (text, caret, right) => withText16(text, (at, size) => module._tallix_arrow_caret(at, size, caret, right ? 1 : 0)),
             textAction: (typed) => ['discard', 'edit', 'nextPart'][withText16(typed, (at, size) => module._tallix_text_action(at, size))],
             escape: (text) => withText(text, (at, size) => result(module._tallix_escape(at, size))),
             unescape: (text) => withText(text, (at, size) => result(module._tallix_unescape(at, size))),
@@ -140,10 +141,11 @@
             // A date field's parts and key rules.
             newField: () => {
                 const handle = module._tallix_field_new();
-                const actions = ['discard', 'edit', 'nextPart', 'openPopup'];
+                const actions = ['discard', 'edit', 'nextPart', 'openPopup', 'moveCaret'];
                 return {
                     enter: (text) => withText16(text, (at, size) => module._tallix_field_enter(handle, at, size)),
-                    // What a key does: 'discard', 'edit' (the input's own), 'nextPart' or 'openPopup'.
+                    // What a key does: 'discard', 'edit' (the input's own), 'nextPart', 'openPopup' or
+                    // 'moveCaret'.
                     key: (event, text) => actions[withText16(event.key, (keyAt, keySize) =>
                         withText16(text, (at, size) => module._tallix_field_key(handle, keyAt, keySize, modifiers(event), at, size)))],
                     input: (typed, text) => actions[withText16(typed, (typedAt, typedSize) =>
@@ -322,6 +324,14 @@
                 event.preventDefault();
                 this.selectPart();
                 break;
+            case 'moveCaret': {
+                event.preventDefault();
+                const input = this.input;
+                const caret = input.selectionDirection === 'backward' ? input.selectionStart : input.selectionEnd;
+                const to = engine.arrowCaret(input.value, caret, event.key === 'ArrowRight');
+                input.setSelectionRange(to, to);
+                break;
+            }
             case 'discard':
                 event.preventDefault();
                 break;
