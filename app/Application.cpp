@@ -116,7 +116,9 @@ void TallixApplication::showError(const QString &message)
 
 QString TallixApplication::errorText(const QString &message)
 {
-    if (!message.isEmpty() && message.back().unicode() > u'.')
+    // The rule reads UTF-8; a character beyond ASCII, a lone surrogate included, ends in a byte
+    // above the full stop as its code is above it.
+    if (tallix::TakesFullStop(QStringView(message).right(1).toUtf8().toStdString()))
         return message + QLatin1Char('.');
     return message;
 }

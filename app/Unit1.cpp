@@ -285,28 +285,27 @@ void TForm1::buildResults(QWidget *client)
 
     struct Result
     {
-        const char *captionName;
-        const char *caption;
+        tallix::ResultIndex index; // the caption, the names and the place in m_results
         int captionLeft, top, captionWidth;
-        const char *valueName;
         int valueLeft;
     };
     // In the order of the grid's rows; a computation writes them in the order of m_results.
     const Result results[] = {
-        {"Label11", "TIS:", 8, 16, 33, "TISLabel", 48},
-        {"Label12", "TIG:", 8, 32, 33, "TIGLabel", 48},
-        {"Label13", "Dec:", 8, 48, 33, "DecLabel", 48},
-        {"Label14", "EPR:", 8, 64, 33, "EPRLabel", 48},
-        {"Label15", "Your Total:", 96, 16, 65, "TotalLabel", 168},
-        {"Label16", "Points Needed:", 88, 48, 73, "PNLabel", 168},
-        {"Label17", "Needed/Test:", 88, 64, 73, "TestLabel", 168},
+        {tallix::kTisResult, 8, 16, 33, 48},
+        {tallix::kTigResult, 8, 32, 33, 48},
+        {tallix::kDecResult, 8, 48, 33, 48},
+        {tallix::kEprResult, 8, 64, 33, 48},
+        {tallix::kTotalResult, 96, 16, 65, 168},
+        {tallix::kPointsNeededResult, 88, 48, 73, 168},
+        {tallix::kNeededPerTestResult, 88, 64, 73, 168},
     };
     const QColor red(255, 0, 0);
     const QColor blue(0, 0, 255);
     for (const Result &result : results) {
-        const QString caption = tr(result.caption);
+        const tallix::ResultDesign &design = tallix::kResults[result.index];
+        const QString caption = tr(design.Caption);
         auto *label = new QLabel(caption, group);
-        label->setObjectName(QLatin1String(result.captionName));
+        label->setObjectName(QLatin1String(design.CaptionName));
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);
         setTextColour(label, red);
         place(label, result.captionLeft, result.top, result.captionWidth, 13);
@@ -319,17 +318,12 @@ void TForm1::buildResults(QWidget *client)
         // A figure wider than its label grows to the left in the same way: the design cut it
         // at the label's left edge, which took the minus sign off "-178.17".
         auto *value = new QLabel(group);
-        value->setObjectName(QLatin1String(result.valueName));
+        value->setObjectName(QLatin1String(design.ValueName));
         value->setAlignment(Qt::AlignRight | Qt::AlignTop);
         setTextColour(value, blue);
         place(value, result.valueLeft, result.top, 33, 13);
 
-        static constexpr const char *writeOrder[] = {
-            "EPRLabel", "DecLabel", "TISLabel", "TIGLabel", "TotalLabel", "PNLabel", "TestLabel"};
-        for (std::size_t i = 0; i < m_results.size(); ++i) {
-            if (qstrcmp(writeOrder[i], result.valueName) == 0)
-                m_results[i] = {value, label, caption, value->geometry(), label->geometry()};
-        }
+        m_results[result.index] = {value, label, caption, value->geometry(), label->geometry()};
     }
     for (const ResultValue &result : m_results)
         showResult(result, QString());

@@ -312,14 +312,12 @@ int runSingle(const tallix::PointsInput &input, const tallix::DateSettings &sett
     if (!computeCase([&] { r = tallix::ComputePoints(input, settings); }))
         return kExitFailure;
     // The window's captions of the seven texts, in their order.
-    static constexpr std::string_view kCaptions[] = {
-        "EPR: ", "Dec: ", "TIS: ", "TIG: ", "Your Total: ", "Points Needed: ", "Needed/Test: ",
-    };
     const auto texts = tallix::Texts(r);
-    static_assert(std::size(kCaptions) == texts.size());
+    static_assert(tallix::kResults.size() == texts.size());
     std::string out;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        out += kCaptions[i];
+        out += tallix::kResults[i].Caption;
+        out += ' ';
         out += texts[i];
         out += '\n';
     }

@@ -187,6 +187,11 @@ FieldKeyAction dateFieldKeyAction(const FieldKeyPress &press, char delimiter)
     case FieldKey::Escape:
     case FieldKey::Other:
         return FieldKeyAction::Edit;
+    case FieldKey::Left:
+    case FieldKey::Right:
+        // With Shift the selection grows, with Ctrl the caret moves by words: the edit's own.
+        return control || press.shift || press.alt ? FieldKeyAction::Edit
+                                                   : FieldKeyAction::MoveCaret;
     case FieldKey::Up:
     case FieldKey::Down:
     case FieldKey::PageUp:
@@ -200,6 +205,23 @@ FieldKeyAction dateFieldKeyAction(const FieldKeyPress &press, char delimiter)
     if (press.typed.size() != 1 || control || press.typed[0] < u' ')
         return FieldKeyAction::Discard;
     return dateFieldTextAction(press.typed, delimiter);
+}
+
+int arrowCaret(std::u16string_view text, int caret, bool right)
+{
+    const int length = static_cast<int>(text.size());
+    const auto isLow = [&](int i) {
+        return i > 0 && i < length && text[static_cast<std::size_t>(i)] >= 0xDC00
+            && text[static_cast<std::size_t>(i)] < 0xE000
+            && text[static_cast<std::size_t>(i - 1)] >= 0xD800
+            && text[static_cast<std::size_t>(i - 1)] < 0xDC00;
+    };
+    caret = std::clamp(caret, 0, length);
+    if (right && caret < length)
+        caret += isLow(caret + 1) ? 2 : 1;
+    else if (!right && caret > 0)
+        caret -= isLow(caret - 1) ? 2 : 1;
+    return caret;
 }
 
 FieldKeyAction dateFieldTextAction(std::u16string_view text, char delimiter)

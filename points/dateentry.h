@@ -132,11 +132,13 @@ enum class FieldKey {
     Delete,
     Enter,
     Escape,
+    Left,
+    Right,
     Up,
     Down,
     PageUp,
     PageDown,
-    Other, // caret movement, selection and the like
+    Other, // the other caret keys, selection and the like
 };
 
 struct FieldKeyPress
@@ -146,6 +148,7 @@ struct FieldKeyPress
     std::u16string typed;
     bool control = false;
     bool alt = false;
+    bool shift = false;
     // The platform's key of cut, copy, paste or undo (Ctrl+V, Shift+Insert, ...).
     bool clipboardOrUndo = false;
 };
@@ -157,6 +160,7 @@ enum class FieldKeyAction {
           // the caret keys move the caret
     NextPart, // the separator: the next part is selected (DateFieldParts::typeSeparator)
     OpenPopup, // Alt with the down arrow or the space bar
+    MoveCaret, // a plain left or right arrow: the caret goes where arrowCaret says
 };
 
 // Only digits and the date separator are typed; the separator is never inserted. Control
@@ -164,6 +168,12 @@ enum class FieldKeyAction {
 // so that the text is never lost or replaced by one of them. A one-line edit has no lines and
 // no pages: the up and down arrows and Page Up and Down do nothing.
 FieldKeyAction dateFieldKeyAction(const FieldKeyPress &press, char delimiter);
+
+// The caret after a plain left or right arrow: one character on from the caret itself, not from
+// an end of the selection, which is dropped; it stays at the ends of the text. With '05'
+// selected in '05/01/2000' (the caret at 2) the right arrow puts it at 3, the left one at 1. A
+// surrogate pair counts as one character.
+int arrowCaret(std::u16string_view text, int caret, bool right);
 
 // The same rule for a text that arrives without a key (a composing keyboard): the separator
 // alone moves to the next part, digits are inserted, anything else is discarded whole.

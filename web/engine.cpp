@@ -1,10 +1,14 @@
 // The engine's entry points for the web page: one computation in the batch form of
-// tallix-points (the same line in, the same line out), the review sheet of the same case, and
-// the date functions that the page's calendar is built on. Texts cross as UTF-8 with their
-// lengths, so that any byte, NUL included, reaches the engine as the desktop passes it. A
-// returned text stays valid until the next call that returns one.
+// tallix-points (the same line in, the same line out), the review sheet of the same case, its
+// escaping, the error box's text, the results' order and captions, the date functions, and the
+// rules of date entry that the desktop field and popup run (points/dateentry.h), so that the
+// page computes none of them. Texts cross as UTF-8 with their lengths, so that any byte, NUL
+// included, reaches the engine as the desktop passes it; a date field's text crosses as UTF-16,
+// in which the page counts its caret. A returned text stays valid until the next call that
+// returns one.
 
 #include "cli/batch.h"
+#include "points/dateentry.h"
 #include "points/dates.h"
 #include "points/design.h"
 #include "points/errors.h"
@@ -15,6 +19,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -32,6 +37,86 @@ const char *keep(std::string text)
 }
 
 constexpr double kNoDate = std::numeric_limits<double>::quiet_NaN();
+
+// The popups' month models and the fields' parts, each named by its index.
+std::deque<tallix::MonthModel> g_calendars;
+std::deque<tallix::DateFieldParts> g_fields;
+tallix::TextSelection g_selection;
+
+tallix::MonthModel &calendar(int handle)
+{
+    return g_calendars.at(static_cast<std::size_t>(handle));
+}
+
+tallix::DateFieldParts &field(int handle)
+{
+    return g_fields.at(static_cast<std::size_t>(handle));
+}
+
+std::u16string_view utf16(const char16_t *text, std::size_t size)
+{
+    return {text, size};
+}
+
+// The page's key names (KeyboardEvent.key) as the rules read the keys.
+tallix::CalendarKey calendarKeyOf(std::u16string_view key)
+{
+    using tallix::CalendarKey;
+    static const std::pair<std::u16string_view, CalendarKey> keys[] = {
+        {u"Enter", CalendarKey::Enter},        {u"Escape", CalendarKey::Escape},
+        {u"PageUp", CalendarKey::PageUp},      {u"PageDown", CalendarKey::PageDown},
+        {u"End", CalendarKey::End},            {u"Home", CalendarKey::Home},
+        {u"ArrowLeft", CalendarKey::Left},     {u"ArrowRight", CalendarKey::Right},
+        {u"ArrowUp", CalendarKey::Up},         {u"ArrowDown", CalendarKey::Down},
+    };
+    for (const auto &[name, k] : keys) {
+        if (name == key)
+            return k;
+    }
+    return CalendarKey::Other;
+}
+
+// One character, a surrogate pair included.
+bool isOneCharacter(std::u16string_view key)
+{
+    return key.size() == 1 || (key.size() == 2 && key[0] >= 0xD800 && key[0] < 0xDC00);
+}
+
+tallix::FieldKeyPress fieldKeyOf(std::u16string_view key, bool control, bool alt, bool shift)
+{
+    using tallix::FieldKey;
+    tallix::FieldKeyPress press;
+    press.control = control;
+    press.alt = alt;
+    press.shift = shift;
+    // The clipboard and undo keys that are no control characters: Shift+Insert pastes,
+    // Shift+Delete cuts, Ctrl+Insert copies, and the keyboards' own keys.
+    press.clipboardOrUndo = ((shift || control) && key == u"Insert") || (shift && key == u"Delete")
+        || key == u"Paste" || key == u"Cut" || key == u"Copy" || key == u"Undo" || key == u"Redo";
+    static const std::pair<std::u16string_view, FieldKey> keys[] = {
+        {u"Backspace", FieldKey::Backspace}, {u"Delete", FieldKey::Delete},
+        {u"Enter", FieldKey::Enter},         {u"Escape", FieldKey::Escape},
+        {u"ArrowLeft", FieldKey::Left},      {u"ArrowRight", FieldKey::Right},
+        {u"ArrowUp", FieldKey::Up},          {u"ArrowDown", FieldKey::Down},
+        {u"PageUp", FieldKey::PageUp},       {u"PageDown", FieldKey::PageDown},
+    };
+    for (const auto &[name, k] : keys) {
+        if (name == key) {
+            press.key = k;
+            return press;
+        }
+    }
+    if (isOneCharacter(key)) {
+        press.key = FieldKey::Character;
+        press.typed = key;
+    }
+    return press;
+}
+
+int actionCode(tallix::FieldKeyAction action)
+{
+    return static_cast<int>(action);
+}
 
 } // namespace
 
@@ -164,28 +249,198 @@ EMSCRIPTEN_KEEPALIVE double tallix_make_date(int year, int month, int day)
     }
 }
 
-// Year × 10000 + month × 100 + day; 0 before 1 January 0001.
-EMSCRIPTEN_KEEPALIVE std::int32_t tallix_split_date(double date)
-{
-    const tallix::CivilDate civil = tallix::SplitDate(date);
-    return civil.Year * 10000 + civil.Month * 100 + civil.Day;
-}
-
-// The days of a month, 1 to 12, in a year; 0 for another month.
-EMSCRIPTEN_KEEPALIVE int tallix_days_in_month(int year, int month)
-{
-    return tallix::DaysInMonth(year, month);
-}
-
-// 1 = Sunday ... 7 = Saturday.
-EMSCRIPTEN_KEEPALIVE int tallix_weekday(double date)
-{
-    return tallix::WeekdayOf(date);
-}
-
 EMSCRIPTEN_KEEPALIVE double tallix_today()
 {
     return tallix::TodayDate();
 }
+
+// A text escaped for a batch line, and back (empty when a backslash starts no escape).
+EMSCRIPTEN_KEEPALIVE const char *tallix_escape(const char *text, std::size_t size)
+{
+    return keep(tallix::escapeBatchText(std::string_view(text, size)));
+}
+
+EMSCRIPTEN_KEEPALIVE const char *tallix_unescape(const char *text, std::size_t size)
+{
+    return keep(tallix::unescapeBatchText(std::string_view(text, size)).value_or(std::string()));
+}
+
+// The error box's text of a message.
+EMSCRIPTEN_KEEPALIVE const char *tallix_error_text(const char *message, std::size_t size)
+{
+    return keep(tallix::ErrorBoxText(std::string(message, size)));
+}
+
+// The results in the order of a computation's texts: the object name of the figure and the
+// caption.
+EMSCRIPTEN_KEEPALIVE const char *tallix_result_name(int index)
+{
+    return keep(tallix::kResults.at(static_cast<std::size_t>(index)).ValueName);
+}
+
+EMSCRIPTEN_KEEPALIVE const char *tallix_result_caption(int index)
+{
+    return keep(tallix::kResults.at(static_cast<std::size_t>(index)).Caption);
+}
+
+EMSCRIPTEN_KEEPALIVE int tallix_result_count()
+{
+    return static_cast<int>(tallix::kResults.size());
+}
+
+// The popup's names: months 1 to 12 in full, weekdays 1 (Monday) to 7 in two characters.
+EMSCRIPTEN_KEEPALIVE const char *tallix_month_name(int month)
+{
+    return keep(std::string(tallix::kEnglishMonthNames.at(static_cast<std::size_t>(month - 1))));
+}
+
+EMSCRIPTEN_KEEPALIVE const char *tallix_day_name(int weekday)
+{
+    return keep(
+        std::string(tallix::kEnglishDayNames.at(static_cast<std::size_t>(weekday - 1)).substr(0, 2)));
+}
+
+// A popup's month model: a new one, started on a date with the first weekday.
+EMSCRIPTEN_KEEPALIVE int tallix_calendar_new()
+{
+    g_calendars.emplace_back();
+    return static_cast<int>(g_calendars.size() - 1);
+}
+
+EMSCRIPTEN_KEEPALIVE void tallix_calendar_start(int handle, double date, int startOfWeek)
+{
+    calendar(handle).start(date, startOfWeek);
+}
+
+// A key by its name: 0 does nothing, 1 writes the current day, 2 cancels, 3 has stepped.
+EMSCRIPTEN_KEEPALIVE int tallix_calendar_key(int handle, const char16_t *key, std::size_t size)
+{
+    const tallix::CalendarCommand command = tallix::calendarCommand(calendarKeyOf(utf16(key, size)));
+    if (command.kind == tallix::CalendarCommand::Kind::Step)
+        calendar(handle).step(command.step);
+    return static_cast<int>(command.kind);
+}
+
+// Moves the current day to a cell that holds a day; false for another cell.
+EMSCRIPTEN_KEEPALIVE bool tallix_calendar_pick(int handle, int cell)
+{
+    tallix::MonthModel &model = calendar(handle);
+    if (!model.holdsDay(cell))
+        return false;
+    model.MoveDate(cell - model.currentCell());
+    return true;
+}
+
+EMSCRIPTEN_KEEPALIVE double tallix_calendar_date(int handle)
+{
+    return calendar(handle).currentDate();
+}
+
+EMSCRIPTEN_KEEPALIVE int tallix_calendar_year(int handle)
+{
+    return calendar(handle).year();
+}
+
+EMSCRIPTEN_KEEPALIVE int tallix_calendar_month(int handle)
+{
+    return calendar(handle).month();
+}
+
+EMSCRIPTEN_KEEPALIVE int tallix_calendar_current_cell(int handle)
+{
+    return calendar(handle).currentCell();
+}
+
+// The day (1 to 31) of a cell, 0 for a blank one.
+EMSCRIPTEN_KEEPALIVE int tallix_calendar_day_of_cell(int handle, int cell)
+{
+    return calendar(handle).dayOfCell(cell);
+}
+
+// The weekday (1 = Monday) above a column 1 to 7.
+EMSCRIPTEN_KEEPALIVE int tallix_calendar_weekday_of_column(int handle, int column)
+{
+    return calendar(handle).weekdayOfColumn(column);
+}
+
+// A date field's parts: a new one.
+EMSCRIPTEN_KEEPALIVE int tallix_field_new()
+{
+    g_fields.emplace_back();
+    return static_cast<int>(g_fields.size() - 1);
+}
+
+// Entering the field: the first part.
+EMSCRIPTEN_KEEPALIVE void tallix_field_enter(int handle, const char16_t *text, std::size_t size)
+{
+    field(handle).enter(utf16(text, size), tallix::dateSettings().DateDelimiter);
+}
+
+// A key pressed in the field, by its name, over the text it holds: 0 discards it, 1 leaves it
+// to the edit, 2 has moved to the next part (tallix_field_select then gives it), 3 opens the
+// calendar, 4 moves the caret where tallix_arrow_caret says.
+EMSCRIPTEN_KEEPALIVE int tallix_field_key(int handle, const char16_t *key, std::size_t keySize,
+                                          int modifiers, const char16_t *text, std::size_t size)
+{
+    const char delimiter = tallix::dateSettings().DateDelimiter;
+    // 1 Ctrl, 2 Alt, 4 Shift.
+    const tallix::FieldKeyPress press
+        = fieldKeyOf(utf16(key, keySize), modifiers & 1, modifiers & 2, modifiers & 4);
+    tallix::FieldKeyAction action = tallix::dateFieldKeyAction(press, delimiter);
+    if (action == tallix::FieldKeyAction::NextPart
+        && !field(handle).typeSeparator(utf16(text, size), delimiter))
+        action = tallix::FieldKeyAction::Discard;
+    return actionCode(action);
+}
+
+// The caret after a plain left or right arrow (right: 1) from the caret in a field's text.
+EMSCRIPTEN_KEEPALIVE int tallix_arrow_caret(const char16_t *text, std::size_t size, int caret,
+                                            int right)
+{
+    return tallix::arrowCaret(utf16(text, size), caret, right != 0);
+}
+
+// What a text typed into a date field does, apart from any field: as tallix_field_key.
+EMSCRIPTEN_KEEPALIVE int tallix_text_action(const char16_t *typed, std::size_t size)
+{
+    return actionCode(tallix::dateFieldTextAction(utf16(typed, size), tallix::dateSettings().DateDelimiter));
+}
+
+// A text that arrives without a key, over the text the field holds: as tallix_field_key.
+EMSCRIPTEN_KEEPALIVE int tallix_field_input(int handle, const char16_t *typed, std::size_t typedSize,
+                                            const char16_t *text, std::size_t size)
+{
+    const char delimiter = tallix::dateSettings().DateDelimiter;
+    tallix::FieldKeyAction action = tallix::dateFieldTextAction(utf16(typed, typedSize), delimiter);
+    if (action == tallix::FieldKeyAction::NextPart
+        && !field(handle).typeSeparator(utf16(text, size), delimiter))
+        action = tallix::FieldKeyAction::Discard;
+    return actionCode(action);
+}
+
+// A mouse release: the part that holds the caret.
+EMSCRIPTEN_KEEPALIVE void tallix_field_part_at_caret(int handle, const char16_t *text,
+                                                     std::size_t size, int caret)
+{
+    field(handle).PartAtCaret(utf16(text, size), caret, tallix::dateSettings().DateDelimiter);
+}
+
+// The current part as a selection of a text of the given length; the anchor and the caret
+// then come from tallix_selection_anchor and tallix_selection_caret.
+EMSCRIPTEN_KEEPALIVE void tallix_field_select(int handle, std::size_t length)
+{
+    g_selection = field(handle).SelectPart(length);
+}
+
+EMSCRIPTEN_KEEPALIVE int tallix_selection_anchor()
+{
+    return g_selection.anchor;
+}
+
+EMSCRIPTEN_KEEPALIVE int tallix_selection_caret()
+{
+    return g_selection.caret;
+}
+
 
 } // extern "C"

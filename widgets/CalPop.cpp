@@ -199,48 +199,71 @@ void TfrmCalPop::DrawCellMarked(int cell, CalendarGrid::CellStyle style)
     update(m_grid.CellRect(cell));
 }
 
-bool TfrmCalPop::keyAction(int key)
+namespace {
+
+tallix::CalendarKey calendarKey(int key)
 {
+    using tallix::CalendarKey;
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        return CalendarKey::Enter;
+    case Qt::Key_Escape:
+        return CalendarKey::Escape;
+    case Qt::Key_PageUp:
+        return CalendarKey::PageUp;
+    case Qt::Key_PageDown:
+        return CalendarKey::PageDown;
+    case Qt::Key_End:
+        return CalendarKey::End;
+    case Qt::Key_Home:
+        return CalendarKey::Home;
+    case Qt::Key_Left:
+        return CalendarKey::Left;
+    case Qt::Key_Right:
+        return CalendarKey::Right;
+    case Qt::Key_Up:
+        return CalendarKey::Up;
+    case Qt::Key_Down:
+        return CalendarKey::Down;
+    default:
+        return CalendarKey::Other;
+    }
+}
+
+} // namespace
+
+bool TfrmCalPop::keyAction(int key)
+{
+    using Kind = tallix::CalendarCommand::Kind;
+    using tallix::CalendarStep;
+    const tallix::CalendarCommand command = tallix::calendarCommand(calendarKey(key));
+    switch (command.kind) {
+    case Kind::Choose:
         writeDate();
         return false;
-    case Qt::Key_Escape:
+    case Kind::Cancel:
         FormCancel();
         return false;
-    case Qt::Key_PageUp:
-        m_grid.PrevMonth();
-        repaintAll();
+    case Kind::None:
+        return true;
+    case Kind::Step:
         break;
-    case Qt::Key_PageDown:
-        m_grid.NextMonth();
-        repaintAll();
-        break;
-    case Qt::Key_End:
-        m_grid.PrevYear();
-        repaintAll();
-        break;
-    case Qt::Key_Home:
-        m_grid.NextYear();
-        repaintAll();
-        break;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down: {
-        const int step = key == Qt::Key_Left ? -1
-            : key == Qt::Key_Right           ? 1
-            : key == Qt::Key_Up              ? -7
-                                             : 7;
-        m_grid.MoveDate(step);
+    }
+    m_grid.step(command.step);
+    switch (command.step) {
+    case CalendarStep::DayBack:
+    case CalendarStep::DayForward:
+    case CalendarStep::WeekBack:
+    case CalendarStep::WeekForward:
+        // A move inside the shown month redraws only the two cells concerned.
         if (m_grid.monthChanged())
             repaintAll();
         else
             DrawCellMarked(m_grid.currentCell(), CalendarGrid::CellStyle::Sunken);
         break;
-    }
     default:
+        repaintAll();
         break;
     }
     return true;

@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 
 #include <algorithm>
-#include <cmath>
 
 using tallix::DateValue;
 
@@ -68,7 +67,6 @@ QRect box(int left, int top, int right, int bottom)
 CalendarGrid::CalendarGrid(const CalendarMetrics &metrics)
     : m_metrics(metrics)
 {
-    m_dayCells.fill(QStringLiteral("  "));
 }
 
 QRect CalendarGrid::titleRect() const
@@ -161,111 +159,13 @@ int CalendarGrid::CellAt(QPoint point) const
 
 void CalendarGrid::start(DateValue date, int startOfWeek)
 {
-    m_startOfWeek = (startOfWeek >= 1 && startOfWeek <= 7) ? startOfWeek : 1;
-    m_currentDate = std::isnan(date) ? FirstDate : std::clamp(date, FirstDate, LastDate);
-    const tallix::CivilDate civil = tallix::SplitDate(m_currentDate);
-    m_year = civil.Year;
-    m_month = civil.Month;
-    m_day = civil.Day;
-    m_oldYear = m_year;
-    m_oldMonth = m_month;
-    m_currentCell = FirstCell() + m_day - 1;
-    m_previousCell = 0;
-    m_hotCell = 0;
+    m_model.start(date, startOfWeek);
     m_raisedCell = 0;
-    FillDayCells();
     m_tracking = false;
-}
-
-int CalendarGrid::DaysInMonth(int month) const
-{
-    return tallix::DaysInMonth(m_year, month);
-}
-
-int CalendarGrid::FirstCell() const
-{
-    const DateValue first = tallix::MakeDate(static_cast<std::uint16_t>(m_year),
-                                             static_cast<std::uint16_t>(m_month), 1);
-    int weekday = tallix::WeekdayOf(first) - 1; // Monday = 1 ... Sunday = 7
-    if (weekday == 0)
-        weekday = 7;
-    return (weekday - m_startOfWeek + 7) % 7 + 1;
-}
-
-bool CalendarGrid::holdsDay(int cell) const
-{
-    const int first = FirstCell();
-    return first <= cell && cell < first + DaysInMonth(m_month);
 }
 
 QString CalendarGrid::dayCell(int cell) const
 {
-    if (cell < 1 || cell > CellCount)
-        return QStringLiteral("  ");
-    return m_dayCells[static_cast<std::size_t>(cell - 1)];
-}
-
-int CalendarGrid::weekdayOfColumn(int column) const
-{
-    return (m_startOfWeek + column - 2) % 7 + 1;
-}
-
-void CalendarGrid::FillDayCells()
-{
-    const int first = FirstCell();
-    const int last = first + DaysInMonth(m_month) - 1;
-    for (int n = 1; n <= CellCount; ++n) {
-        m_dayCells[static_cast<std::size_t>(n - 1)] = (n >= first && n <= last)
-            ? QString::fromStdString(tallix::FormatIntegerText(n - first + 1))
-            : QStringLiteral("  ");
-    }
-}
-
-void CalendarGrid::MoveDate(int k)
-{
-    m_previousCell = m_currentCell;
-    m_hotCell = m_currentCell;
-    m_oldYear = m_year;
-    m_oldMonth = m_month;
-    // Clamped so that the shown month always lies where MakeDate can build it.
-    m_currentDate = std::clamp(m_currentDate + k, FirstDate, LastDate);
-    const tallix::CivilDate civil = tallix::SplitDate(m_currentDate);
-    m_year = civil.Year;
-    m_month = civil.Month;
-    m_day = civil.Day;
-    m_currentCell = FirstCell() + m_day - 1;
-    if (monthChanged())
-        FillDayCells();
-}
-
-void CalendarGrid::PrevMonth()
-{
-    MoveDate(-DaysInMonth(m_month == 1 ? 12 : m_month - 1));
-}
-
-void CalendarGrid::NextMonth()
-{
-    MoveDate(DaysInMonth(m_month));
-}
-
-int CalendarGrid::yearStep(int direction) const
-{
-    const int year = m_year + direction;
-    if (year < 1 || year > 9999)
-        return direction * 366; // beyond the calendar: the clamp stops at its first or last day
-    const bool leapDay = m_month == 2 && m_day == 29 && !tallix::IsLeapYear(year);
-    const DateValue target = tallix::MakeDate(static_cast<std::uint16_t>(year),
-                                              static_cast<std::uint16_t>(leapDay ? 3 : m_month),
-                                              static_cast<std::uint16_t>(leapDay ? 1 : m_day));
-    return static_cast<int>(target - m_currentDate);
-}
-
-void CalendarGrid::NextYear()
-{
-    MoveDate(yearStep(+1));
-}
-
-void CalendarGrid::PrevYear()
-{
-    MoveDate(yearStep(-1));
+    const int day = m_model.dayOfCell(cell);
+    return day == 0 ? QStringLiteral("  ") : QString::fromStdString(tallix::FormatIntegerText(day));
 }

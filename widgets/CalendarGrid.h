@@ -1,12 +1,13 @@
 #pragma once
-// The calendar popup's metrics, geometry and month model, apart from any window, so that
-// painting, the mouse and the keys share one mapping between dates, cells and pixels.
+// The calendar popup's metrics and geometry, with the month model of points/dateentry.h, apart
+// from any window, so that painting, the mouse and the keys share one mapping between dates,
+// cells and pixels.
 //
 // Rectangles are QRects whose x() + width() and y() + height() are the right and bottom
 // edges that lie just outside them (the fill and text convention); hit tests count those
 // edges as inside (PointInRect).
 
-#include "points/dates.h"
+#include "points/dateentry.h"
 
 #include <QFont>
 #include <QPoint>
@@ -46,9 +47,9 @@ QPoint placePopup(const QRect &fieldClient, QSize popupSize, const QRect &screen
 class CalendarGrid
 {
 public:
-    static constexpr int CellCount = 42;
-    static constexpr tallix::DateValue FirstDate = -693593; // 1 January 0001
-    static constexpr tallix::DateValue LastDate = 2958465; // 31 December 9999
+    static constexpr int CellCount = tallix::MonthModel::CellCount;
+    static constexpr tallix::DateValue FirstDate = tallix::kFirstDate;
+    static constexpr tallix::DateValue LastDate = tallix::kLastDate;
 
     enum class CellStyle { Raised, Sunken };
 
@@ -79,30 +80,31 @@ public:
     // first column (1 = Monday; values outside 1..7 count as 1).
     void start(tallix::DateValue date, int startOfWeek);
 
-    tallix::DateValue currentDate() const { return m_currentDate; }
-    int year() const { return m_year; }
-    int month() const { return m_month; }
-    int day() const { return m_day; }
-    int oldYear() const { return m_oldYear; }
-    int oldMonth() const { return m_oldMonth; }
-    int startOfWeek() const { return m_startOfWeek; }
+    const tallix::MonthModel &model() const { return m_model; }
+    tallix::DateValue currentDate() const { return m_model.currentDate(); }
+    int year() const { return m_model.year(); }
+    int month() const { return m_model.month(); }
+    int day() const { return m_model.day(); }
+    int oldYear() const { return m_model.oldYear(); }
+    int oldMonth() const { return m_model.oldMonth(); }
+    int startOfWeek() const { return m_model.startOfWeek(); }
     // True when the last move left the month that was shown before it.
-    bool monthChanged() const { return m_month != m_oldMonth || m_year != m_oldYear; }
+    bool monthChanged() const { return m_model.monthChanged(); }
 
     // Month length, February by the shown year.
-    int DaysInMonth(int month) const;
+    int DaysInMonth(int month) const { return m_model.DaysInMonth(month); }
     // The cell (1..7) of day 1 of the shown month.
-    int FirstCell() const;
-    bool holdsDay(int cell) const;
+    int FirstCell() const { return m_model.FirstCell(); }
+    bool holdsDay(int cell) const { return m_model.holdsDay(cell); }
     // '1' .. '31', or two blanks.
     QString dayCell(int cell) const;
     // The weekday (1 = Monday) named above column 1..7.
-    int weekdayOfColumn(int column) const;
+    int weekdayOfColumn(int column) const { return m_model.weekdayOfColumn(column); }
 
-    int currentCell() const { return m_currentCell; }
-    int hotCell() const { return m_hotCell; }
-    void setHotCell(int cell) { m_hotCell = cell; }
-    int previousCell() const { return m_previousCell; }
+    int currentCell() const { return m_model.currentCell(); }
+    int hotCell() const { return m_model.hotCell(); }
+    void setHotCell(int cell) { m_model.setHotCell(cell); }
+    int previousCell() const { return m_model.previousCell(); }
     bool tracking() const { return m_tracking; }
     void setTracking(bool tracking) { m_tracking = tracking; }
     // The cell drawn raised on screen (0 = none); it can differ from hotCell, which a move
@@ -111,29 +113,17 @@ public:
     void setRaisedCell(int cell) { m_raisedCell = cell; }
 
     // Moves the current day by k days, clamped to the valid dates.
-    void MoveDate(int k);
-    void PrevMonth();
-    void NextMonth();
+    void MoveDate(int k) { m_model.MoveDate(k); }
+    void PrevMonth() { m_model.PrevMonth(); }
+    void NextMonth() { m_model.NextMonth(); }
     // To the same month and day of the next / previous year; 29 February goes to 1 March.
-    void NextYear();
-    void PrevYear();
+    void NextYear() { m_model.NextYear(); }
+    void PrevYear() { m_model.PrevYear(); }
+    void step(tallix::CalendarStep step) { m_model.step(step); }
 
 private:
-    void FillDayCells();
-    int yearStep(int direction) const;
-
     CalendarMetrics m_metrics;
-    tallix::DateValue m_currentDate = 0;
-    int m_year = 1899;
-    int m_month = 12;
-    int m_day = 30;
-    int m_oldYear = 1899;
-    int m_oldMonth = 12;
-    int m_startOfWeek = 1;
-    std::array<QString, CellCount> m_dayCells;
-    int m_currentCell = 0;
-    int m_hotCell = 0;
-    int m_previousCell = 0;
+    tallix::MonthModel m_model;
     int m_raisedCell = 0;
     bool m_tracking = false;
 };

@@ -70,6 +70,67 @@ bool isBlockedShortcut(const QKeyEvent *event)
         || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Undo);
 }
 
+std::u16string_view utf16(const QString &text)
+{
+    return {reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+// A key as the rules of the field read it.
+tallix::FieldKeyPress fieldKeyPress(const QKeyEvent *event)
+{
+    using tallix::FieldKey;
+    tallix::FieldKeyPress press;
+    press.control = event->modifiers() & Qt::ControlModifier;
+    press.alt = event->modifiers() & Qt::AltModifier;
+    press.shift = event->modifiers() & Qt::ShiftModifier;
+    press.clipboardOrUndo = isBlockedShortcut(event);
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+        press.key = FieldKey::Backspace;
+        break;
+    case Qt::Key_Delete:
+        press.key = FieldKey::Delete;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        press.key = FieldKey::Enter;
+        break;
+    case Qt::Key_Escape:
+        press.key = FieldKey::Escape;
+        break;
+    case Qt::Key_Left:
+        press.key = FieldKey::Left;
+        break;
+    case Qt::Key_Right:
+        press.key = FieldKey::Right;
+        break;
+    case Qt::Key_Up:
+        press.key = FieldKey::Up;
+        break;
+    case Qt::Key_Down:
+        press.key = FieldKey::Down;
+        break;
+    case Qt::Key_PageUp:
+        press.key = FieldKey::PageUp;
+        break;
+    case Qt::Key_PageDown:
+        press.key = FieldKey::PageDown;
+        break;
+    default: {
+        // The space bar is a character also where Alt leaves it no text.
+        const QString text = event->key() == Qt::Key_Space && event->text().isEmpty()
+            ? QStringLiteral(" ")
+            : event->text();
+        if (!text.isEmpty()) {
+            press.key = FieldKey::Character;
+            press.typed = text.toStdU16String();
+        }
+        break;
+    }
+    }
+    return press;
+}
+
 } // namespace
 
 TDateEdit97::TDateEdit97(QWidget *parent)
@@ -288,59 +349,23 @@ void TDateEdit97::keyPressEvent(QKeyEvent *event)
 {
     // A key typed before the entering has run its course acts on the part, as it would have.
     selectEnteredPart();
-    const int key = event->key();
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    if ((key == Qt::Key_Down || key == Qt::Key_Space) && (modifiers & Qt::AltModifier)) {
+    switch (tallix::dateFieldKeyAction(fieldKeyPress(event), tallix::dateSettings().DateDelimiter)) {
+    case tallix::FieldKeyAction::OpenPopup:
         popupAction();
         return;
-    }
-    if (isBlockedShortcut(event)) {
-        event->accept();
-        return;
-    }
-    // With Ctrl a letter is a control character, as with every non-printable text.
-    const bool control = (modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier);
-    switch (key) {
-    case Qt::Key_Backspace:
-        // Ctrl+Backspace is the control character 127, not a backspace; Ctrl+Delete, a key
-        // and not a character, stays the edit's.
-        if (control) {
-            event->accept();
-            return;
-        }
+    case tallix::FieldKeyAction::Edit:
         QLineEdit::keyPressEvent(event);
         return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-    case Qt::Key_Delete:
-        QLineEdit::keyPressEvent(event);
-        return;
-    default:
-        break;
-    }
-    const QString text = event->text();
-    if (text.isEmpty()) {
-        // Not a character: caret movement, selection and the like stay the edit's own.
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    const QChar c = text.at(0);
-    if (text.size() != 1 || control || c.unicode() < 32) {
-        event->accept();
-        return;
-    }
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    if (c == QLatin1Char(tallix::dateSettings().DateDelimiter)) {
-        // The separator moves to the next part instead of being inserted.
-        if (m_currentPart < 3) {
-            ++m_currentPart;
-            FindSeparators();
+    case tallix::FieldKeyAction::NextPart:
+        if (m_parts.typeSeparator(utf16(text()), tallix::dateSettings().DateDelimiter))
             SelectPart();
-        }
+        break;
+    case tallix::FieldKeyAction::MoveCaret:
+        setCursorPosition(
+            tallix::arrowCaret(utf16(text()), cursorPosition(), event->key() == Qt::Key_Right));
+        break;
+    case tallix::FieldKeyAction::Discard:
+        break;
     }
     event->accept();
 }
@@ -377,8 +402,7 @@ void TDateEdit97::focusInEvent(QFocusEvent *event)
     // The focus given back by the popup or another window keeps the part the user selected.
     if (returning)
         return;
-    m_currentPart = 1;
-    FindSeparators();
+    m_parts.enter(utf16(text()), tallix::dateSettings().DateDelimiter);
     // Selected once the toolkit has told assistive technology of the focus, which it does
     // when this handler returns: a screen reader presents the field, then its selected part.
     // Reported before, the selection is read as news of a field not yet presented.
@@ -437,56 +461,15 @@ void TDateEdit97::takeFocusBack()
     takingFocusBack = false;
 }
 
-void TDateEdit97::FindSeparators()
-{
-    const QChar delimiter = QLatin1Char(tallix::dateSettings().DateDelimiter);
-    const QString current = text();
-    m_firstSeparator = static_cast<int>(current.indexOf(delimiter)) + 1;
-    if (m_firstSeparator > 0) {
-        const qsizetype second = current.indexOf(delimiter, m_firstSeparator);
-        // Else the last one found stays, as the design has it: parts 2 and 3 of a text that
-        // has lost its second separator still start where they did.
-        if (second >= 0)
-            m_secondSeparator = static_cast<int>(second) + 1;
-    }
-}
-
 void TDateEdit97::PartAtCaret()
 {
     const int caret = hasSelectedText() ? static_cast<int>(selectionEnd()) : cursorPosition();
-    FindSeparators();
-    if (caret <= m_firstSeparator)
-        m_currentPart = 1;
-    else if (caret <= m_secondSeparator)
-        m_currentPart = 2;
-    else
-        m_currentPart = 3;
+    m_parts.PartAtCaret(utf16(text()), caret, tallix::dateSettings().DateDelimiter);
 }
 
 void TDateEdit97::SelectPart()
 {
-    int start = 0;
-    int end = -1;
-    switch (m_currentPart) {
-    case 1:
-        end = m_firstSeparator - 1;
-        break;
-    case 2:
-        start = m_firstSeparator;
-        end = m_secondSeparator - 1;
-        break;
-    default:
-        start = m_secondSeparator;
-        end = static_cast<int>(text().size());
-        break;
-    }
-    // As the edit control takes a range: -1 is the end of the text, the ends are kept inside
-    // the text, and the caret goes to the end given second, also when it lies before the
-    // start (a negative length leaves the caret at start + length).
-    const int length = static_cast<int>(text().size());
-    if (end < 0)
-        end = length;
-    start = std::clamp(start, 0, length);
-    end = std::clamp(end, 0, length);
-    setSelection(start, end - start);
+    const tallix::TextSelection part = m_parts.SelectPart(static_cast<std::size_t>(text().size()));
+    // A negative length leaves the caret at anchor + length, before the anchor.
+    setSelection(part.anchor, part.caret - part.anchor);
 }

@@ -7,6 +7,7 @@
 // stands for "loading completes" and creates the hidden popup. A field never completed that
 // way creates its popup on first use.
 
+#include "points/dateentry.h"
 #include "points/dates.h"
 
 #include <QColor>
@@ -218,10 +219,10 @@ public:
     QRect clientRect() const;
 
     // 1 = month, 2 = day, 3 = year with "mm/dd/yyyy": the part that is selected.
-    int CurrentPart() const { return m_currentPart; }
+    int CurrentPart() const { return m_parts.CurrentPart(); }
     // 1-based positions of the date separators in the text; 0 when not found.
-    int FirstSeparator() const { return m_firstSeparator; }
-    int SecondSeparator() const { return m_secondSeparator; }
+    int FirstSeparator() const { return m_parts.FirstSeparator(); }
+    int SecondSeparator() const { return m_parts.SecondSeparator(); }
 
 signals:
     void OnDateChange(TDateEdit97 *sender);
@@ -250,7 +251,6 @@ private:
     // first; a key comes after it.
     void selectEnteredPart();
 
-    void FindSeparators();
     void PartAtCaret();
     void SelectPart();
 
@@ -269,9 +269,8 @@ private:
     QToolButton *m_popupButton = nullptr;
     TfrmCalPop *m_popup = nullptr;
     QList<tallix::DateValue> m_markedDates;
-    int m_currentPart = 1;
-    int m_firstSeparator = 0;
-    int m_secondSeparator = 0;
+    // CurrentPart and the separators, by the rules that the page shares.
+    tallix::DateFieldParts m_parts;
     // The focus went to another window (the popup, a box, another program): when it comes
     // back from there, the selection stays as the user left it.
     bool m_leftForAnotherWindow = false;

@@ -1,13 +1,15 @@
 #include "widgets/RegionalSettings.h"
 
+#include "points/dateentry.h"
+
 #include <QStringList>
 
 namespace {
 
-const char *const englishDays[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-const char *const englishMonths[12]
-    = {"January", "February", "March",     "April",   "May",      "June",
-       "July",    "August",   "September", "October", "November", "December"};
+QString english(std::string_view name)
+{
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
 
 bool isDateLetter(QChar c)
 {
@@ -70,7 +72,7 @@ QString regionalDayName(const QLocale &locale, int weekday)
         return QString();
     QString name = locale.dayName(weekday, QLocale::ShortFormat); // Qt counts Monday as 1 too
     if (name.isEmpty())
-        name = QLatin1String(englishDays[weekday - 1]);
+        name = english(tallix::kEnglishDayNames[static_cast<std::size_t>(weekday - 1)]);
     return name.left(2);
 }
 
@@ -81,6 +83,6 @@ QString regionalMonthName(const QLocale &locale, int month)
     // The standalone form: the nominative where a language declines month names.
     QString name = locale.standaloneMonthName(month, QLocale::LongFormat);
     if (name.isEmpty())
-        name = QLatin1String(englishMonths[month - 1]);
+        name = english(tallix::kEnglishMonthNames[static_cast<std::size_t>(month - 1)]);
     return name.left(15);
 }

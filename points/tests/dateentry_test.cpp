@@ -234,6 +234,12 @@ TEST(DateFieldKeys, onlyDigitsAndTheSeparatorAreTyped)
         {"Escape", key(FieldKey::Escape), '/', FieldKeyAction::Edit},
         {"a caret key", key(FieldKey::Other), '/', FieldKeyAction::Edit},
         {"a key without text", character(u""), '/', FieldKeyAction::Edit},
+        {"the left arrow", key(FieldKey::Left), '/', FieldKeyAction::MoveCaret},
+        {"the right arrow", key(FieldKey::Right), '/', FieldKeyAction::MoveCaret},
+        {"Ctrl with an arrow moves by words in the edit", key(FieldKey::Right, true), '/',
+         FieldKeyAction::Edit},
+        {"Alt with an arrow is the edit's", key(FieldKey::Left, false, true), '/',
+         FieldKeyAction::Edit},
         {"the up arrow", key(FieldKey::Up), '/', FieldKeyAction::Discard},
         {"the down arrow", key(FieldKey::Down), '/', FieldKeyAction::Discard},
         {"Page Up", key(FieldKey::PageUp), '/', FieldKeyAction::Discard},
@@ -248,6 +254,40 @@ TEST(DateFieldKeys, onlyDigitsAndTheSeparatorAreTyped)
     for (const KeyRow &row : rows) {
         SCOPED_TRACE(row.label);
         EXPECT_EQ(dateFieldKeyAction(row.press, row.delimiter), row.action);
+    }
+}
+
+TEST(DateFieldKeys, shiftWithAnArrowGrowsTheSelectionInTheEdit)
+{
+    FieldKeyPress press = key(FieldKey::Left);
+    press.shift = true;
+    EXPECT_EQ(dateFieldKeyAction(press, '/'), FieldKeyAction::Edit);
+}
+
+TEST(DateFieldKeys, theArrowsMoveTheCaretFromTheCaret)
+{
+    struct Row
+    {
+        const char *label;
+        std::u16string text;
+        int caret;
+        bool right;
+        int after;
+    };
+    const Row rows[] = {
+        {"right from the month's end", u"05/01/2000", 2, true, 3},
+        {"left from the month's end", u"05/01/2000", 2, false, 1},
+        {"left from the day's end", u"05/01/2000", 5, false, 4},
+        {"right at the end stays", u"05/01/2000", 10, true, 10},
+        {"left at the start stays", u"05/01/2000", 0, false, 0},
+        {"an empty text", u"", 0, true, 0},
+        {"a caret beyond the text comes back to its end", u"05", 7, true, 2},
+        {"over a surrogate pair to the right", u"1\U0001F600 2", 1, true, 3},
+        {"over a surrogate pair to the left", u"1\U0001F600 2", 3, false, 1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label);
+        EXPECT_EQ(arrowCaret(row.text, row.caret, row.right), row.after);
     }
 }
 

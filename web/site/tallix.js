@@ -1,8 +1,10 @@
 // The page's behaviour: the main window's Compute, its menu bar and About box, its error box,
 // its date fields with their calendar popups, and the link form (query parameters named as
 // tallix-points' options).
-// Every figure, date text and calendar step comes from the engine compiled to WebAssembly
-// (tallix-engine.js); nothing is stored and nothing is sent anywhere.
+// Every figure, date text and calendar step, the date fields' key rules, the error box's text,
+// the escaping and the results' order and captions come from the engine compiled to
+// WebAssembly (tallix-engine.js), which the desktop program runs too; this file keeps the DOM,
+// the events, the focus and ARIA. Nothing is stored and nothing is sent anywhere.
 'use strict';
 
 (() => {
@@ -20,8 +22,6 @@
         cutoff: 'CO',
     };
     const rowLetters = 'ABCDEFGHIJ'.split('');
-    // In the order in which a computation writes them.
-    const resultLabels = ['EPRLabel', 'DecLabel', 'TISLabel', 'TIGLabel', 'TotalLabel', 'PNLabel', 'TestLabel'];
 
     // The browser's language stands for the user's regional settings: its short numeric date
     // gives the separator when that is one printable character (trimmed), else "/".
@@ -84,7 +84,23 @@
                 module._free(at);
             }
         };
+        // A date field's text as UTF-16 code units, in which its caret is counted.
+        const withText16 = (text, use) => {
+            const at = module._malloc(2 * text.length + 2);
+            if (!at)
+                throw new Error('Out of memory');
+            for (let i = 0; i < text.length; i++)
+                module.HEAPU16[(at >> 1) + i] = text.charCodeAt(i);
+            try {
+                return use(at, text.length);
+            } finally {
+                module._free(at);
+            }
+        };
         const result = (at) => decoder.decode(module.HEAPU8.subarray(at, at + module._tallix_result_size()));
+        const selection = () => ({ anchor: module._tallix_selection_anchor(), caret: module._tallix_selection_caret() });
+        // Ctrl, Alt and Shift as the engine takes them.
+        const modifiers = (event) => (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.shiftKey ? 4 : 0);
         return {
             setDelimiter: (c) => module._tallix_set_delimiter(c.charCodeAt(0)),
             defaultTexts: () => result(module._tallix_default_texts()),
@@ -93,25 +109,61 @@
             parseDate: (text) => withText(text, (at, size) => module._tallix_parse_date(at, size)),
             formatDate: (date) => result(module._tallix_format_date(date)),
             makeDate: (year, month, day) => module._tallix_make_date(year, month, day),
-            splitDate: (date) => {
-                const ymd = module._tallix_split_date(date);
-                return { year: Math.floor(ymd / 10000), month: Math.floor(ymd / 100) % 100, day: ymd % 100 };
-            },
-            daysInMonth: (year, month) => module._tallix_days_in_month(year, month),
-            weekdayOf: (date) => module._tallix_weekday(date),
             today: () => module._tallix_today(),
+            // What a text typed into a date field does, apart from any field.
+            arrowCaret: (text, caret, right) => withText16(text, (at, size) => module._tallix_arrow_caret(at, size, caret, right ? 1 : 0)),
+            textAction: (typed) => ['discard', 'edit', 'nextPart'][withText16(typed, (at, size) => module._tallix_text_action(at, size))],
+            escape: (text) => withText(text, (at, size) => result(module._tallix_escape(at, size))),
+            unescape: (text) => withText(text, (at, size) => result(module._tallix_unescape(at, size))),
+            errorText: (message) => withText(message, (at, size) => result(module._tallix_error_text(at, size))),
+            // The figures' element ids and captions in the order of a computation's texts.
+            results: () => Array.from({ length: module._tallix_result_count() }, (unused, i) => ({
+                id: result(module._tallix_result_name(i)),
+                caption: result(module._tallix_result_caption(i)),
+            })),
+            monthName: (month) => result(module._tallix_month_name(month)),
+            dayName: (weekday) => result(module._tallix_day_name(weekday)),
+            // A popup's month model.
+            newCalendar: () => {
+                const handle = module._tallix_calendar_new();
+                return {
+                    start: (date, startOfWeek) => module._tallix_calendar_start(handle, date, startOfWeek),
+                    // 'none', 'choose', 'cancel' or 'step' (the step is made).
+                    key: (name) => ['none', 'choose', 'cancel', 'step'][withText16(name, (at, size) => module._tallix_calendar_key(handle, at, size))],
+                    pick: (cell) => module._tallix_calendar_pick(handle, cell) !== 0,
+                    date: () => module._tallix_calendar_date(handle),
+                    year: () => module._tallix_calendar_year(handle),
+                    month: () => module._tallix_calendar_month(handle),
+                    currentCell: () => module._tallix_calendar_current_cell(handle),
+                    dayOfCell: (cell) => module._tallix_calendar_day_of_cell(handle, cell),
+                    weekdayOfColumn: (column) => module._tallix_calendar_weekday_of_column(handle, column),
+                };
+            },
+            // A date field's parts and key rules.
+            newField: () => {
+                const handle = module._tallix_field_new();
+                const actions = ['discard', 'edit', 'nextPart', 'openPopup', 'moveCaret'];
+                return {
+                    enter: (text) => withText16(text, (at, size) => module._tallix_field_enter(handle, at, size)),
+                    // What a key does: 'discard', 'edit' (the input's own), 'nextPart', 'openPopup' or
+                    // 'moveCaret'.
+                    key: (event, text) => actions[withText16(event.key, (keyAt, keySize) =>
+                        withText16(text, (at, size) => module._tallix_field_key(handle, keyAt, keySize, modifiers(event), at, size)))],
+                    input: (typed, text) => actions[withText16(typed, (typedAt, typedSize) =>
+                        withText16(text, (at, size) => module._tallix_field_input(handle, typedAt, typedSize, at, size)))],
+                    partAtCaret: (text, caret) => withText16(text, (at, size) => module._tallix_field_part_at_caret(handle, at, size, caret)),
+                    // The current part's selection of a text of that length: anchor and caret.
+                    select: (length) => {
+                        module._tallix_field_select(handle, length);
+                        return selection();
+                    },
+                };
+            },
         };
     }
 
     let engine = null;
 
-    const escapeText = (text) => text.replace(/[\\\t\n]/g, (c) => (c === '\\' ? '\\\\' : c === '\t' ? '\\t' : '\\n'));
-    const unescapeText = (text) => text.replace(/\\([\\tn])/g, (all, c) => (c === 't' ? '\t' : c === 'n' ? '\n' : '\\'));
-
-    // The error box's text: the message with a full stop unless it is empty or its last
-    // character's code is not above that of the full stop.
-    const errorText = (message) =>
-        message !== '' && message.charCodeAt(message.length - 1) > 0x2e ? message + '.' : message;
 
     const errorBox = $('ErrorBox');
     const aboutBox = $('frmAbout');
@@ -143,7 +195,8 @@
     const modalOpen = () => errorBox.open || aboutBox.open;
 
     function showError(message) {
-        $('ErrorText').textContent = errorText(message);
+        // Without the engine (it failed to load) the message as it stands.
+        $('ErrorText').textContent = engine ? engine.errorText(message) : message;
         showErrorBox();
     }
 
@@ -157,7 +210,7 @@
     function computeClick() {
         const texts = textFields.map((id) => $(id).value);
         const ratings = rowLetters.map(rating).join('');
-        const line = texts.map(escapeText).join('\t') + '\t' + ratings;
+        const line = texts.map((text) => engine.escape(text)).join('\t') + '\t' + ratings;
         let fields;
         try {
             fields = engine.compute(line).split('\t');
@@ -168,10 +221,10 @@
         }
         if (fields[0] === 'error') {
             workingRefused();
-            showError(unescapeText(fields.slice(1).join('\t')));
+            showError(engine.unescape(fields.slice(1).join('\t')));
             return;
         }
-        resultLabels.forEach((id, i) => {
+        engine.results().forEach(({ id }, i) => {
             $(id).firstElementChild.textContent = fields[i];
         });
         for (const value of document.querySelectorAll('#ResultValues .value'))
@@ -214,7 +267,7 @@
     function showWorking(line, link) {
         let items;
         try {
-            items = engine.explain(line).split('\n').map((item) => item.split('\t').map(unescapeText));
+            items = engine.explain(line).split('\n').map((item) => item.split('\t').map((text) => engine.unescape(text)));
         } catch (error) {
             items = [['error']];
         }
@@ -333,29 +386,27 @@
         foldedBeforePrint = false;
     });
 
-    const isDigit = (c) => c >= '0' && c <= '9';
+    // Of the input's own edits only these delete; the rest (paste, drop, cut, undo) are refused,
+    // as the window's field refuses their keys.
     const deletingKeys = new Set(['deleteContentBackward', 'deleteContentForward', 'deleteWordForward']);
+    // The field whose text a mouse button is being pressed on (the release may come elsewhere).
+    let pressedField = null;
 
+    // The rules of what a key does, which part is selected and what is refused are the
+    // engine's (the desktop field runs the same); the field applies them to its input.
     class DateField {
         constructor(input) {
             this.input = input;
             this.button = input.nextElementSibling;
             this.date = 0;
-            this.currentPart = 1;
-            this.firstSeparator = 0;
-            this.secondSeparator = 0;
+            this.parts = null; // the engine's, once it is loaded
             this.lastValue = input.value;
             this.popup = null;
             this.leftForAnotherWindow = false;
 
             input.addEventListener('beforeinput', (event) => this.filter(event));
             input.addEventListener('input', () => this.checkInserted());
-            input.addEventListener('keydown', (event) => {
-                if (event.altKey && (event.key === 'ArrowDown' || event.key === ' ')) {
-                    event.preventDefault();
-                    this.popupAction();
-                }
-            });
+            input.addEventListener('keydown', (event) => this.key(event));
             input.addEventListener('focus', () => {
                 this.lastValue = input.value;
                 // The focus given back by the popup, the error box or the browser keeps the
@@ -364,18 +415,35 @@
                     this.leftForAnotherWindow = false;
                     return;
                 }
-                this.currentPart = 1;
-                this.findSeparators();
-                this.selectPart();
+                if (!this.parts)
+                    return;
+                this.parts.enter(input.value);
+                // A press that enters the field places the caret, and its release selects the
+                // part that holds it.
+                if (pressedField !== this)
+                    this.selectPart();
             });
-            input.addEventListener('mouseup', () => {
-                this.partAtCaret();
-                this.selectPart();
+            input.addEventListener('mousedown', (event) => {
+                pressedField = this;
+                // A press inside the selection places the caret, as in an edit that drags no
+                // text: the browser would keep the selection for a drag of its own.
+                if (!event.shiftKey && document.activeElement === input && input.selectionStart !== input.selectionEnd)
+                    input.setSelectionRange(input.selectionStart, input.selectionStart);
             });
             input.addEventListener('blur', (event) => this.leave(event));
             // The button takes no focus: the field or the popup keeps it.
             this.button.addEventListener('mousedown', (event) => event.preventDefault());
             this.button.addEventListener('click', () => this.popupAction());
+        }
+
+        // The release of a press on the field, wherever it comes: the part at the caret, in
+        // place of the browser's own release handling.
+        release(event) {
+            event.preventDefault();
+            if (!this.parts || document.activeElement !== this.input)
+                return;
+            this.partAtCaret();
+            this.selectPart();
         }
 
         setText(text) {
@@ -391,24 +459,44 @@
             this.setText(date === 0 ? '' : engine.formatDate(date));
         }
 
-        // Only digits and the separator get through; the separator is never inserted but
-        // moves on to the next part. Of the rest only Backspace, Delete and Ctrl+Delete edit:
-        // paste, drop, cut, undo and Ctrl+Backspace are refused, as the window's field refuses
-        // their control characters.
+        key(event) {
+            if (!this.parts)
+                return;
+            switch (this.parts.key(event, this.input.value)) {
+            case 'openPopup':
+                event.preventDefault();
+                this.popupAction();
+                break;
+            case 'nextPart':
+                event.preventDefault();
+                this.selectPart();
+                break;
+            case 'moveCaret': {
+                event.preventDefault();
+                const input = this.input;
+                const caret = input.selectionDirection === 'backward' ? input.selectionStart : input.selectionEnd;
+                const to = engine.arrowCaret(input.value, caret, event.key === 'ArrowRight');
+                input.setSelectionRange(to, to);
+                break;
+            }
+            case 'discard':
+                event.preventDefault();
+                break;
+            default:
+                break; // the input's own
+            }
+        }
+
+        // Text that comes without a key the engine has seen (a composing keyboard, a drop):
+        // digits only, the separator moving on; deletions by the input's own keys.
         filter(event) {
             const type = event.inputType;
-            if (type === 'insertText') {
-                const text = event.data || '';
-                if (text === delimiter) {
+            if (type === 'insertText' && this.parts) {
+                const action = this.parts.input(event.data || '', this.input.value);
+                if (action !== 'edit')
                     event.preventDefault();
-                    if (this.currentPart < 3) {
-                        this.currentPart += 1;
-                        this.findSeparators();
-                        this.selectPart();
-                    }
-                } else if (![...text].every(isDigit)) {
-                    event.preventDefault();
-                }
+                if (action === 'nextPart')
+                    this.selectPart();
             } else if (!deletingKeys.has(type)) {
                 event.preventDefault();
             }
@@ -427,7 +515,7 @@
                    && before[before.length - 1 - end] === after[after.length - 1 - end])
                 end += 1;
             const inserted = after.slice(start, after.length - end);
-            if ([...inserted].every(isDigit)) {
+            if (inserted === '' || engine.textAction(inserted) === 'edit') {
                 this.lastValue = after;
             } else {
                 this.input.value = before;
@@ -435,30 +523,13 @@
             }
         }
 
-        findSeparators() {
-            const text = this.input.value;
-            this.firstSeparator = text.indexOf(delimiter) + 1;
-            const second = this.firstSeparator > 0 ? text.indexOf(delimiter, this.firstSeparator) : -1;
-            if (second >= 0)
-                this.secondSeparator = second + 1;
-        }
-
         partAtCaret() {
-            const caret = this.input.selectionEnd || 0;
-            this.findSeparators();
-            this.currentPart = caret <= this.firstSeparator ? 1 : caret <= this.secondSeparator ? 2 : 3;
+            this.parts.partAtCaret(this.input.value, this.input.selectionEnd || 0);
         }
 
         selectPart() {
-            const length = this.input.value.length;
-            const range = {
-                1: [0, this.firstSeparator - 1],
-                2: [this.firstSeparator, this.secondSeparator - 1],
-                3: [this.secondSeparator, length],
-            }[this.currentPart];
-            // An end of -1 stands for the end of the text.
-            const end = range[1] < 0 ? length : range[1];
-            this.input.setSelectionRange(Math.min(range[0], length), Math.max(Math.min(end, length), 0));
+            const { anchor, caret } = this.parts.select(this.input.value.length);
+            this.input.setSelectionRange(Math.min(anchor, caret), Math.max(anchor, caret), caret < anchor ? 'backward' : 'forward');
         }
 
         // A text that is no date keeps the focus, silently; an empty one clears the date. The
@@ -503,13 +574,7 @@
         }
     }
 
-    const FirstDate = -693593; // 1 January 0001
-    const LastDate = 2958465; // 31 December 9999
-    const clampDate = (date) => Math.min(Math.max(date, FirstDate), LastDate);
-    const monthNames = ['January', 'February', 'March', 'April', 'May', 'June', 'July', 'August', 'September',
-                        'October', 'November', 'December'];
-    const dayNames = ['Mo', 'Tu', 'We', 'Th', 'Fr', 'Sa', 'Su']; // Monday first
-    const startOfWeek = 1; // Monday
+    const startOfWeek = 1; // Monday, the field's first weekday
     const svg = (points) =>
         `<svg viewBox="0 0 16 16" aria-hidden="true">${points.map((p) => `<polygon points="${p}"/>`).join('')}</svg>`;
     // Triangles of a 16-pixel button (c = 4, h2 = 8).
@@ -521,12 +586,17 @@
         close: '<svg viewBox="0 0 16 16" aria-hidden="true"><path d="M4 12 L12 3" stroke="#800000" stroke-width="2"/>'
             + '<path d="M4 3 L12 12" stroke="#800000" stroke-width="3"/></svg>',
     };
+    // The buttons do what these keys do.
+    const buttonKeys = { prevYear: 'End', prevMonth: 'PageUp', nextMonth: 'PageDown', nextYear: 'Home', close: 'Escape' };
     let popupCount = 0;
 
     class CalendarPopup {
         constructor(field) {
             this.field = field;
             this.tracking = false;
+            // The engine's month model of the shown month and the current day.
+            this.model = engine.newCalendar();
+            this.model.start(engine.today(), startOfWeek);
             const id = `CalPop${++popupCount}`;
             const root = document.createElement('div');
             root.className = 'calpop';
@@ -558,7 +628,7 @@
                 button.innerHTML = arrows[name];
                 button.addEventListener('pointerdown', (event) => {
                     event.preventDefault();
-                    this.key(name);
+                    this.key(buttonKeys[name]);
                 });
                 return button;
             };
@@ -578,7 +648,7 @@
             for (let column = 1; column <= 7; column++) {
                 const name = add('div', 'dayname', 4 + 24 * (column - 1), 0, head);
                 name.setAttribute('role', 'columnheader');
-                name.textContent = dayNames[(startOfWeek + column - 2) % 7];
+                name.textContent = engine.dayName(this.model.weekdayOfColumn(column));
                 name.style.position = 'absolute';
             }
             add('div', 'etched', 4, 33);
@@ -605,24 +675,12 @@
             this.root = root;
             // Nothing in the popup takes the focus from the grid, its buttons included.
             root.addEventListener('mousedown', (event) => event.preventDefault());
+            // The popup has the keyboard: a key that is not the calendar's does nothing, Tab
+            // included.
             root.addEventListener('keydown', (event) => {
-                const key = {
-                    Enter: 'enter',
-                    Escape: 'escape',
-                    PageUp: 'prevMonth',
-                    PageDown: 'nextMonth',
-                    End: 'prevYear',
-                    Home: 'nextYear',
-                    ArrowLeft: -1,
-                    ArrowRight: 1,
-                    ArrowUp: -7,
-                    ArrowDown: 7,
-                }[event.key];
-                if (key === undefined)
-                    return;
                 event.preventDefault();
                 event.stopPropagation();
-                this.key(key);
+                this.key(event.key);
             });
             root.addEventListener('pointerdown', (event) => this.pointerDown(event));
             root.addEventListener('pointermove', (event) => this.pointerMove(event));
@@ -693,96 +751,46 @@
         }
 
         write() {
-            const date = this.current;
+            const date = this.model.date();
             this.hide(false);
             this.field.setDate(date);
             this.field.input.focus();
         }
 
-        // Calendar arithmetic of the shown month.
         start(date) {
-            this.current = clampDate(date);
-            this.split();
+            this.model.start(date, startOfWeek);
         }
 
-        split() {
-            const civil = engine.splitDate(this.current);
-            this.year = civil.year;
-            this.month = civil.month;
-            this.day = civil.day;
-        }
-
-        // February by the shown year.
-        daysInMonth(month) {
-            return engine.daysInMonth(this.year, month);
-        }
-
-        firstCell() {
-            const sundayFirst = engine.weekdayOf(engine.makeDate(this.year, this.month, 1));
-            const mondayFirst = sundayFirst === 1 ? 7 : sundayFirst - 1;
-            return ((mondayFirst - startOfWeek + 7) % 7) + 1;
-        }
-
-        currentCell() {
-            return this.firstCell() + this.day - 1;
-        }
-
-        moveDate(days) {
-            this.current = clampDate(this.current + days);
-            this.split();
-        }
-
-        // To the same month and day of the next or previous year; 29 February goes to 1 March.
-        yearStep(direction) {
-            const year = this.year + direction;
-            if (year < 1 || year > 9999)
-                return direction * 366;
-            let target = engine.makeDate(year, this.month, this.day);
-            if (Number.isNaN(target))
-                target = engine.makeDate(year, 3, 1);
-            return target - this.current;
-        }
-
-        key(action) {
-            switch (action) {
-            case 'enter':
+        // A key by its name, as the buttons press theirs.
+        key(name) {
+            switch (this.model.key(name)) {
+            case 'choose':
                 this.write();
-                return;
-            case 'escape':
-            case 'close':
+                break;
+            case 'cancel':
                 this.cancel();
-                return;
-            case 'prevMonth':
-                this.moveDate(-this.daysInMonth(this.month === 1 ? 12 : this.month - 1));
                 break;
-            case 'nextMonth':
-                this.moveDate(this.daysInMonth(this.month));
-                break;
-            case 'prevYear':
-                this.moveDate(this.yearStep(-1));
-                break;
-            case 'nextYear':
-                this.moveDate(this.yearStep(1));
+            case 'step':
+                this.render();
                 break;
             default:
-                this.moveDate(action);
                 break;
             }
-            this.render();
         }
 
         render() {
-            this.title.textContent = `${monthNames[this.month - 1]} ${this.year}`;
-            const first = this.firstCell();
-            const last = first + this.daysInMonth(this.month) - 1;
-            const current = this.currentCell();
+            const year = this.model.year();
+            const month = this.model.month();
+            this.title.textContent = `${engine.monthName(month)} ${year}`;
+            const current = this.model.currentCell();
             this.cells.forEach((cell, i) => {
                 const n = i + 1;
-                const day = n >= first && n <= last;
-                cell.textContent = day ? String(n - first + 1) : '';
+                const dayOfCell = this.model.dayOfCell(n);
+                const day = dayOfCell !== 0;
+                cell.textContent = day ? String(dayOfCell) : '';
                 // Each day is named by its date.
                 if (day)
-                    cell.setAttribute('aria-label', engine.formatDate(engine.makeDate(this.year, this.month, n - first + 1)));
+                    cell.setAttribute('aria-label', engine.formatDate(engine.makeDate(year, month, dayOfCell)));
                 else
                     cell.removeAttribute('aria-label');
                 cell.classList.toggle('day', day);
@@ -814,7 +822,7 @@
                 return;
             this.tracking = true;
             this.root.setPointerCapture(event.pointerId);
-            this.moveDate(cell - this.currentCell());
+            this.model.pick(cell);
             this.render();
         }
 
@@ -822,10 +830,8 @@
             if (!this.tracking)
                 return;
             const cell = this.cellAt(event);
-            if (cell && cell !== this.currentCell()) {
-                this.moveDate(cell - this.currentCell());
+            if (cell && cell !== this.model.currentCell() && this.model.pick(cell))
                 this.render();
-            }
         }
 
         pointerUp() {
@@ -835,6 +841,13 @@
     }
 
     const dateFields = ['CycleEdit', 'TIS', 'TIG'].map((id) => new DateField($(id)));
+    // The release of a press on a date field comes to it wherever the pointer is by then.
+    document.addEventListener('mouseup', (event) => {
+        const field = pressedField;
+        pressedField = null;
+        if (field)
+            field.release(event);
+    }, true);
 
     // A text into its field, a date field's own record of it included.
     function setFieldText(id, text) {
@@ -1078,8 +1091,13 @@
     createTallixEngine().then((module) => {
         engine = wrapEngine(module);
         engine.setDelimiter(delimiter);
+        for (const field of dateFields)
+            field.parts = engine.newField();
+        // The results' captions as the engine writes them, each before its figure.
+        for (const { id, caption } of engine.results())
+            $(id).previousElementSibling.textContent = caption;
         // The window's defaults as the engine has them, the dates with the separator in force.
-        engine.defaultTexts().split('\t').forEach((text, i) => setFieldText(textFields[i], unescapeText(text)));
+        engine.defaultTexts().split('\t').forEach((text, i) => setFieldText(textFields[i], engine.unescape(text)));
         if (fillFromLink() || pending)
             computeClick();
         document.documentElement.dataset.engine = 'ready';

@@ -151,7 +151,7 @@ class Browser {
 const keys = {
     Backspace: [8, 'Backspace'], Tab: [9, 'Tab'], Enter: [13, 'Enter'], Escape: [27, 'Escape'],
     ' ': [32, 'Space'], PageUp: [33, 'PageUp'], PageDown: [34, 'PageDown'], End: [35, 'End'],
-    Home: [36, 'Home'], ArrowLeft: [37, 'ArrowLeft'], ArrowUp: [38, 'ArrowUp'],
+    Home: [36, 'Home'], ArrowLeft: [37, 'ArrowLeft'], ArrowUp: [38, 'ArrowUp'], Insert: [45, 'Insert'],
     ArrowRight: [39, 'ArrowRight'], ArrowDown: [40, 'ArrowDown'], Delete: [46, 'Delete'],
     '-': [189, 'Minus'], '.': [190, 'Period'], '/': [191, 'Slash'], ',': [188, 'Comma'],
 };
