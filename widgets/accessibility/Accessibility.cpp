@@ -1,5 +1,6 @@
 #include "widgets/accessibility/Accessibility.h"
 
+#include "widgets/CalPop.h"
 #include "widgets/accessibility/CalPopAccessible.h"
 #include "widgets/accessibility/LineEditAccessible.h"
 #include "widgets/accessibility/RichTextAccessible.h"
@@ -172,6 +173,17 @@ protected:
     }
 
 private:
+    // Opening a popup window makes the toolkit report the window under it as activated anew;
+    // a screen reader then leaves the calendar popup for that window and reads its title.
+    static bool isActivationUnderPopup(QAccessibleEvent *event)
+    {
+        if (event->type() != QAccessible::StateChanged
+            || !static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().active)
+            return false;
+        QWidget *popup = QApplication::activePopupWidget();
+        return popup && event->object() != popup && qobject_cast<TfrmCalPop *>(popup);
+    }
+
     static void report(QAccessibleEvent *event)
     {
         QuietFocusChange *self = s_current;
@@ -184,6 +196,8 @@ private:
                 break;
             }
         }
+        if (isActivationUnderPopup(event))
+            return;
         if (self && self->m_next) {
             self->m_next(event);
             return;
