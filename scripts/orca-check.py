@@ -38,7 +38,7 @@ DEFAULT_RESULTS = ("TIS: 22.67, TIG: 20.50, Dec: 0.00, EPR: 0.00, Your Total: 43
                    "Points Needed: -43.17, Needed/Test: -21.58")
 # What Orca says of the keys that the check presses.
 KEY_ECHO = {"space", "tab", "left alt", "down", "up", "right", "left", "escape", "return",
-            "left shift", "shift tab", "F10", "page down"}
+            "left shift", "shift tab", "F10", "page down", "slash"}
 # A date as the calendar names a day.
 DAY = re.compile(r"\b(January|February|March|April|May|June|July|August|September|October|"
                  r"November|December) \d{1,2}, \d{4}\b")
@@ -173,6 +173,29 @@ def check_calendar(speech):
     return True
 
 
+def check_invalid_date(speech):
+    """In End of Cycle, its month part selected: 13, the separator, 45, then Tab. The focus
+    stays, and the reason is heard; the date is then put right again."""
+    speech.mark()
+    xdotool("key", "1", "3", "slash", "4", "5")
+    if not speech.wait_for("5", "typing into End of Cycle is not heard"):
+        return False
+    speech.mark()
+    xdotool("key", "Tab")
+    if not speech.wait_for("'13/45/2000' is not a valid date",
+                           "Tab out of '13/45/2000' does not say why the focus stays"):
+        return False
+    if not speech.wait_for("13", "the focus does not come back to the month of End of Cycle"):
+        return False
+    said = speech.since()
+    if count(said, "is not a valid date") != 1:
+        fail("the invalid date is explained %d times: %r"
+             % (count(said, "is not a valid date"), said))
+    speech.mark()
+    xdotool("key", "0", "5", "slash", "0", "1", "Tab")
+    return bool(speech.wait_for("Date of Service", "Tab out of '05/01/2000' does not move on"))
+
+
 def start_orca(processes, env, work):
     if not shutil.which("orca"):
         die("orca is missing (scripts/setup.sh installs it)")
@@ -208,8 +231,8 @@ def check_desktop(processes, env, work, speech):
     xdotool("windowfocus", "--sync", window)
     if not speech.wait_for("Tallix Computer frame", "the window is not presented"):
         return
-    if check_compute(speech):
-        check_calendar(speech)
+    if check_compute(speech) and check_calendar(speech):
+        check_invalid_date(speech)
     if program.poll() is not None:
         fail("the program ended with code %s" % program.returncode)
 
