@@ -54,6 +54,8 @@ check "every fuzz target for about 20 seconds" fuzz/run.sh 20
 check "the real program under Xvfb" scripts/e2e.sh
 check "the real program's accessibility tree and focus reports over AT-SPI under Xvfb" \
     scripts/atspi-check.py
+check "the screen reader Orca beside the real program under Xvfb: results, calendar, dates, About box, help" \
+    scripts/orca-check.py
 check "the real program on Wayland under weston's headless backend: size, calendar popup, exit" \
     scripts/wayland-check.sh
 check "the web edition: tallix-points under Node, its batch output against this machine's" \

@@ -94,7 +94,8 @@ def xdotool(*args, output=False):
 
 
 def until(condition, what, timeout=WAIT, step=0.05, pump=None):
-    """Polls condition until it holds and returns its value; a failure at the deadline."""
+    """Polls condition until it holds and returns its value; a failure at the deadline, unless
+    what is None."""
     deadline = time.monotonic() + timeout
     while True:
         if pump:
@@ -106,7 +107,8 @@ def until(condition, what, timeout=WAIT, step=0.05, pump=None):
         if value:
             return value
         if time.monotonic() > deadline:
-            fail(what)
+            if what is not None:
+                fail(what)
             return None
         time.sleep(step)
 

@@ -24,9 +24,10 @@ TALLIX_PACKAGING_PACKAGES=(
 TALLIX_WEB_PACKAGES=(
     cmake ninja-build emscripten nodejs chromium poppler-utils
 )
-# What the accessibility check needs: the AT-SPI bus and its Python client.
+# What the accessibility checks need: the AT-SPI bus and its Python client, and the screen
+# reader that the Orca check runs beside the program.
 TALLIX_ACCESSIBILITY_PACKAGES=(
-    at-spi2-core python3-pyatspi dbus-daemon
+    at-spi2-core python3-pyatspi dbus-daemon orca
 )
 # What the tests need besides (poppler-utils: pdftotext reads the printed review sheet back).
 TALLIX_TEST_PACKAGES=(

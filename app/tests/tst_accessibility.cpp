@@ -106,6 +106,33 @@ private slots:
         QVERIFY(!field->text(QAccessible::Name).isEmpty());
     }
 
+    void anInvalidDateIsDescribed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("month and day out of range")
+            << "CycleEdit"
+            << "13/45/2000" << QStringLiteral("'13/45/2000' is not a valid date");
+        QTest::newRow("a date") << "TIS"
+                                << "02/29/2000" << QString();
+        QTest::newRow("no year") << "TIG"
+                                 << "02/30/" << QStringLiteral("'02/30/' is not a valid date");
+        QTest::newRow("empty") << "CycleEdit"
+                               << "" << QString();
+        QTest::newRow("no date field") << "PG"
+                                       << "13/45/2000" << QString();
+    }
+    void anInvalidDateIsDescribed()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, description);
+        auto *edit = child<QLineEdit>(qPrintable(name));
+        edit->setText(text);
+        QCOMPARE(spoken(edit)->text(QAccessible::Description), description);
+    }
+
     void decorationHasNoName_data()
     {
         QTest::addColumn<QString>("name");

@@ -1,5 +1,8 @@
 #include "widgets/accessibility/Accessibility.h"
 
+#include "widgets/CalPop.h"
+#include "widgets/DateEd97.h"
+#include "widgets/accessibility/Announcement.h"
 #include "widgets/accessibility/CalPopAccessible.h"
 #include "widgets/accessibility/LineEditAccessible.h"
 #include "widgets/accessibility/RichTextAccessible.h"
@@ -154,6 +157,8 @@ protected:
             watchCalendarPopup(watched);
         if (type != QEvent::FocusIn && type != QEvent::FocusOut)
             return QObject::eventFilter(watched, event);
+        if (type == QEvent::FocusIn)
+            explainDateProblem(watched);
         // Taking the focus from the keyboard, exactly the plain edit: the date field presents
         // its selected part on its own, and a click goes on to place the caret, which is news.
         // Leaving it, every edit, the date field too.
@@ -172,6 +177,35 @@ protected:
     }
 
 private:
+    // A date field that takes the focus back from a text that is no date shows no message,
+    // and its description says why. A screen reader does not read the description of a text
+    // as it takes the focus, and the toolkit reports a changed description in a form that the
+    // reader cannot speak: the reason is announced, once the toolkit has reported the focus,
+    // after this handler.
+    void explainDateProblem(QObject *watched)
+    {
+        auto *field = qobject_cast<TDateEdit97 *>(watched);
+        if (!field || LineEditAccessible::dateProblem(field).isEmpty())
+            return;
+        QPointer<TDateEdit97> explained(field);
+        QTimer::singleShot(0, this, [explained] {
+            if (explained && explained->hasFocus())
+                Accessibility::announce(explained->window(),
+                                        LineEditAccessible::dateProblem(explained));
+        });
+    }
+
+    // Opening a popup window makes the toolkit report the window under it as activated anew;
+    // a screen reader then leaves the calendar popup for that window and reads its title.
+    static bool isActivationUnderPopup(QAccessibleEvent *event)
+    {
+        if (event->type() != QAccessible::StateChanged
+            || !static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().active)
+            return false;
+        QWidget *popup = QApplication::activePopupWidget();
+        return popup && event->object() != popup && qobject_cast<TfrmCalPop *>(popup);
+    }
+
     static void report(QAccessibleEvent *event)
     {
         QuietFocusChange *self = s_current;
@@ -184,6 +218,8 @@ private:
                 break;
             }
         }
+        if (isActivationUnderPopup(event))
+            return;
         if (self && self->m_next) {
             self->m_next(event);
             return;

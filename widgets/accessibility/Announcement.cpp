@@ -1,6 +1,7 @@
 #include "widgets/accessibility/Announcement.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -21,11 +22,11 @@ public:
     bool isValid() const override { return !m_window.isNull(); }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return m_window ? m_window->windowHandle() : nullptr; }
+    // The status bar stands on its own among the application's windows: inside a dialog, a
+    // screen reader would speak the dialog's name and role before each announcement.
     QAccessibleInterface *parent() const override
     {
-        if (!m_parent && m_window)
-            return QAccessible::queryAccessibleInterface(m_window);
-        return m_parent;
+        return m_parent ? m_parent : QAccessible::queryAccessibleInterface(qApp);
     }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QAccessibleInterface *child(int index) const override

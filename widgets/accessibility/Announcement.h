@@ -5,7 +5,7 @@
 // The toolkit has no call that announces a text. A screen reader speaks a notification as it
 // appears (the showing state set), by its name; inside a status bar it leaves out the role's
 // name, so that the sentence is heard as it stands. Each window keeps one status bar with one
-// notification, parts of its accessible tree that have no widget and take no room; each
+// notification, accessible parts of the application that have no widget and take no room; each
 // announcement names the notification anew and shows it again, so that a second identical
 // sentence is heard too.
 

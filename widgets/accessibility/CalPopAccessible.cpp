@@ -4,6 +4,7 @@
 #include "points/numbers.h"
 #include "widgets/CalPop.h"
 #include "widgets/DateEd97.h"
+#include "widgets/accessibility/Announcement.h"
 #include "widgets/accessibility/RowlessTableInterface.h"
 
 #include <QAccessible>
@@ -11,6 +12,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeySequence>
+#include <QLocale>
 #include <QPointer>
 #include <QWindow>
 
@@ -358,14 +360,7 @@ public:
     QAccessibleInterface *focusChild() const override { return m_grid->focusChild(); }
     QString text(QAccessible::Text t) const override
     {
-        switch (t) {
-        case QAccessible::Name:
-            return popup()->titleText();
-        case QAccessible::Description:
-            return QString::fromStdString(tallix::FormatDateText(popup()->grid().currentDate()));
-        default:
-            return QAccessibleWidget::text(t);
-        }
+        return t == QAccessible::Name ? popup()->titleText() : QAccessibleWidget::text(t);
     }
 
 private:
@@ -412,8 +407,24 @@ private:
     }
 };
 
-// Tells assistive technology, when it listens, that the popup's current day moved (it takes
-// the focus while the popup has it) and, with monthChanged, that the shown month did.
+// The current day as it is heard: "Tuesday, May 9, 2000".
+QString spokenDay(const CalPopAccessible *iface)
+{
+    const QAccessibleInterface *cell = iface->grid()->focusChild();
+    if (!cell)
+        return QString();
+    const int sundayFirst = tallix::WeekdayOf(iface->popup()->grid().currentDate());
+    const int mondayFirst = sundayFirst == 1 ? 7 : sundayFirst - 1;
+    QString weekday = QLocale().dayName(mondayFirst);
+    if (weekday.isEmpty())
+        weekday = QLocale(QLocale::English).dayName(mondayFirst);
+    return weekday + QStringLiteral(", ") + cell->text(QAccessible::Name);
+}
+
+// Tells assistive technology, when it listens, that the popup's current day moved and, with
+// monthChanged, that the shown month did. The day is announced while the focus stays on the
+// popup: a screen reader that is given the focus of a cell in a table of several columns reads
+// the cell's whole row whenever the row changes (a week of dates for one step).
 void reportChange(TfrmCalPop *popup, bool monthChanged)
 {
     if (!QAccessible::isActive() || !popup->isVisible())
@@ -429,12 +440,8 @@ void reportChange(TfrmCalPop *popup, bool monthChanged)
         QAccessibleEvent gridName(iface->grid(), QAccessible::NameChanged);
         QAccessible::updateAccessibility(&gridName);
     }
-    QAccessibleEvent description(popup, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&description);
-    if (QAccessibleInterface *current = iface->grid()->focusChild(); current && popup->hasFocus()) {
-        QAccessibleEvent focus(current, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
-    }
+    if (popup->hasFocus())
+        Accessibility::announce(popup, spokenDay(iface));
 }
 
 // Passes on what the popup says has changed, and gives the focus to the current day once the

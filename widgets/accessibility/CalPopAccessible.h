@@ -6,7 +6,8 @@
 // cells, row by row as the popup shows them; a cell that holds a day is named by its date
 // ("May 1, 2000"), can be pressed (which picks it) and is selected when it is the current
 // day; a cell that holds none has no name and is invisible. Each column is described by its
-// weekday name. The push buttons press as a click does.
+// weekday name. The push buttons press as a click does. While the popup has the focus, each
+// move of the current day is announced with its weekday ("Tuesday, May 9, 2000").
 //
 // Qt leaves popup windows out of the application's windows; the application's interface made
 // here lists the shown calendar popups after the other windows, so that a screen reader

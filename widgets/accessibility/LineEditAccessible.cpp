@@ -1,5 +1,9 @@
 #include "widgets/accessibility/LineEditAccessible.h"
 
+#include "points/dates.h"
+#include "points/errors.h"
+#include "widgets/DateEd97.h"
+
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QValidator>
@@ -28,6 +32,18 @@ QString LineEditAccessible::readingText() const
     return lineEdit()->echoMode() == QLineEdit::Normal ? lineEdit()->text() : QString();
 }
 
+QString LineEditAccessible::dateProblem(const QLineEdit *edit)
+{
+    if (!qobject_cast<const TDateEdit97 *>(edit) || edit->text().isEmpty())
+        return QString();
+    try {
+        tallix::ParseDateText(edit->text().toStdString());
+    } catch (const tallix::ConversionError &error) {
+        return QString::fromStdString(error.message());
+    }
+    return QString();
+}
+
 QString LineEditAccessible::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Value)
@@ -35,6 +51,10 @@ QString LineEditAccessible::text(QAccessible::Text t) const
     QString own = QAccessibleWidget::text(t);
     if (t == QAccessible::Name && own.isEmpty())
         own = lineEdit()->placeholderText();
+    // The field shows no message when it takes the focus back from a text that is no date;
+    // its description says why.
+    if (t == QAccessible::Description && own.isEmpty())
+        own = dateProblem(lineEdit());
     return own;
 }
 

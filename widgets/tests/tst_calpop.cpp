@@ -129,7 +129,7 @@ private slots:
     void accessibleTableNamesEveryDayByItsDate();
     void accessibleButtonsAndDaysPress_data();
     void accessibleButtonsAndDaysPress();
-    void currentDayTakesTheAccessibleFocus();
+    void currentDayIsAnnounced();
 
 private:
     // Opens the popup of the field with the field's text, through its popup button.
@@ -657,13 +657,17 @@ void TestCalPop::accessibleTextFollowsTheCurrentDay()
     TfrmCalPop *popup = open(QStringLiteral("05/31/2000"));
     QVERIFY(popup);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(popup);
+    const auto currentDay = [iface] {
+        const QList<QAccessibleInterface *> cells = iface->child(5)->tableInterface()->selectedCells();
+        return cells.size() == 1 ? cells.at(0)->text(QAccessible::Name) : QString();
+    };
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("May 2000"));
-    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("05/31/2000"));
+    QCOMPARE(currentDay(), QStringLiteral("May 31, 2000"));
     QTest::keyClick(popup, Qt::Key_Left);
-    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("05/30/2000"));
+    QCOMPARE(currentDay(), QStringLiteral("May 30, 2000"));
     QTest::keyClick(popup, Qt::Key_Down);
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("June 2000"));
-    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("06/06/2000"));
+    QCOMPARE(currentDay(), QStringLiteral("June 6, 2000"));
     QTest::mouseClick(popup, Qt::LeftButton, {}, popup->grid().nextYearRect().center());
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("June 2001"));
 }
@@ -848,34 +852,45 @@ void TestCalPop::accessibleButtonsAndDaysPress()
     QCOMPARE(m_w->field->text(), written);
 }
 
-void TestCalPop::currentDayTakesTheAccessibleFocus()
+void TestCalPop::currentDayIsAnnounced()
 {
     AccessibilityEvents spoken;
     TfrmCalPop *popup = open(QStringLiteral("05/10/2000"));
     QVERIFY(popup);
-    const auto focusNames = [&] {
+    const auto announced = [&] {
         QStringList names;
-        for (const AccessibilityEvent &e : spoken.of(QAccessible::Focus, popup))
-            names.append(e.name);
+        for (const AccessibilityEvent &e : spoken.of(QAccessible::ObjectShow)) {
+            if (e.role == QAccessible::Notification)
+                names.append(e.name);
+        }
         return names;
     };
-    // The popup first, then its current day.
-    QTRY_COMPARE(focusNames().size(), 2);
-    QCOMPARE(focusNames(),
-             (QStringList {QStringLiteral("May 2000"), QStringLiteral("May 10, 2000")}));
-    QCOMPARE(spoken.of(QAccessible::Focus, popup).at(1).role, QAccessible::Cell);
+    const auto focused = [&] {
+        QList<QAccessible::Role> roles;
+        for (const AccessibilityEvent &e : spoken.of(QAccessible::Focus, popup))
+            roles.append(e.role);
+        return roles;
+    };
+    // The popup takes the focus, and its current day is announced with its weekday; no day
+    // takes the focus, which a screen reader would read with the whole week of its row.
+    QTRY_COMPARE(announced(), QStringList {QStringLiteral("Wednesday, May 10, 2000")});
+    QCOMPARE(focused(), QList<QAccessible::Role> {QAccessible::Dialog});
     spoken.events.clear();
     QTest::keyClick(popup, Qt::Key_Right);
-    QCOMPARE(focusNames(), QStringList {QStringLiteral("May 11, 2000")});
-    QVERIFY(spoken.of(QAccessible::NameChanged).isEmpty());
+    QCOMPARE(announced(), QStringList {QStringLiteral("Thursday, May 11, 2000")});
+    QVERIFY(spoken.of(QAccessible::NameChanged, popup).isEmpty());
+    spoken.events.clear();
+    QTest::keyClick(popup, Qt::Key_Down);
+    QCOMPARE(announced(), QStringList {QStringLiteral("Thursday, May 18, 2000")});
     spoken.events.clear();
     QTest::keyClick(popup, Qt::Key_PageDown);
-    QCOMPARE(focusNames(), QStringList {QStringLiteral("June 11, 2000")});
+    QCOMPARE(announced(), QStringList {QStringLiteral("Sunday, June 18, 2000")});
     QCOMPARE(spoken.of(QAccessible::NameChanged, popup).at(0).name, QStringLiteral("June 2000"));
+    QVERIFY(focused().isEmpty());
     spoken.events.clear();
-    // The pointer passing over a day moves no focus.
+    // The pointer passing over a day announces nothing.
     QTest::mouseMove(popup, popup->grid().CellRect(popup->grid().currentCell() + 2).center());
-    QVERIFY(focusNames().isEmpty());
+    QVERIFY(announced().isEmpty());
 }
 
 QTEST_MAIN(TestCalPop)

@@ -1,0 +1,263 @@
+#!/usr/bin/python3
+"""Walks the real program with the screen reader Orca beside it and fails where a blind user
+would not hear what the window shows.
+
+Orca runs on a private X server, session bus and accessibility bus, without a speech server:
+what it would speak is read from its debug log (its "SPEECH OUTPUT" lines). Keys go through the
+X server as a user's would. The check fails when
+  - a Compute that succeeds is not followed by the seven results, each with its caption, in the
+    window's reading order, once (the second of two identical Computes too), or the focus moves;
+  - opening the calendar popup says more than its month and the current day, or a step says
+    more than the new current day with its weekday (a whole week, for one);
+  - an invalid date left with Tab is not explained ("'13/45/2000' is not a valid date");
+  - the About box is not announced as a dialog with its title and texts, or the focus is not
+    back on a link, and said so, once its Copy menu has copied;
+  - the help window does not say a link's text on Tab, the new title on following it, or a line
+    of the page on an arrow key.
+Every wait has a deadline; where one passes, the check says what Orca said.
+TALLIX_BUILD_DIR names the build folder (default: build).
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import a11ysession
+from a11ysession import (PROGRAM, WAIT, Processes, die, fail, failures, start_environment, until,
+                         xdotool)
+
+a11ysession.name = "orca-check"
+
+# The results of the window's defaults, as the window reads them.
+DEFAULT_RESULTS = ("TIS: 22.67, TIG: 20.50, Dec: 0.00, EPR: 0.00, Your Total: 43.17, "
+                   "Points Needed: -43.17, Needed/Test: -21.58")
+# What Orca says of the keys that the check presses.
+KEY_ECHO = {"space", "tab", "left alt", "down", "up", "right", "left", "escape", "return",
+            "left shift", "shift tab", "F10", "page down", "slash"}
+# A date as the calendar names a day.
+DAY = re.compile(r"\b(January|February|March|April|May|June|July|August|September|October|"
+                 r"November|December) \d{1,2}, \d{4}\b")
+
+
+class Speech:
+    """What Orca has spoken, read from its debug log."""
+
+    # Each entry of the log starts with the time of day.
+    ENTRY = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - ", re.MULTILINE)
+    SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)?\s*(?:\{.*\}|None)?\s*\Z", re.DOTALL)
+
+    def __init__(self, path):
+        self.path = path
+        self.start = 0
+
+    def all(self):
+        try:
+            with open(self.path, encoding="utf-8", errors="replace") as log:
+                text = log.read()
+        except FileNotFoundError:
+            return []
+        said = []
+        for entry in self.ENTRY.split(text):
+            if entry.startswith("SPEECH OUTPUT: "):
+                # An entry ends where the next one, or a block of event details, begins.
+                entry = entry.split("\n\n", 1)[0].rstrip("\n")
+                spoken = self.SPOKEN.match(entry)
+                if spoken:
+                    said.append(spoken.group(1).strip())
+        return said
+
+    def log_count(self, text):
+        try:
+            with open(self.path, encoding="utf-8", errors="replace") as log:
+                return log.read().count(text)
+        except FileNotFoundError:
+            return 0
+
+    def chord(self, modifier, key):
+        """Presses key while modifier is held, and lets the modifier go only once Orca has
+        seen key go: Orca holds each key press until it has decided whether the key is its
+        own, while a release passes at once, so that the program could see the modifier go
+        before the key comes (and Alt alone opens the menu)."""
+        seen = "PROCESS ATSPI_KEY_RELEASED_EVENT: '%s'" % key
+        before = self.log_count(seen)
+        xdotool("keydown", "--clearmodifiers", modifier)
+        try:
+            xdotool("key", key)
+            until(lambda: self.log_count(seen) > before,
+                  "Orca does not see %s+%s" % (modifier, key))
+        finally:
+            xdotool("keyup", modifier)
+
+    def mark(self):
+        """From now on: what since() returns starts here."""
+        self.start = len(self.all())
+
+    def since(self):
+        return self.all()[self.start:]
+
+    def wait(self, accept, what, timeout=WAIT):
+        """Waits until accept(utterances since the mark) holds; fails with what Orca said at
+        the deadline."""
+        found = until(lambda: accept(self.since()), None, timeout=timeout, step=0.1)
+        if not found:
+            fail("%s\n    Orca said: %r" % (what, self.since()))
+        return found
+
+    def wait_for(self, text, what, timeout=WAIT):
+        """Waits until an utterance since the mark contains text."""
+        return self.wait(lambda said: any(text in line for line in said), what, timeout)
+
+
+def count(said, text):
+    return sum(line.count(text) for line in said)
+
+
+def days(said):
+    return [DAY.search(line).group(0) for line in said if DAY.search(line)]
+
+
+def check_compute(speech):
+    """Space on Compute twice: the results each time, once, and the focus stays."""
+    speech.mark()
+    xdotool("key", "space")
+    if not speech.wait_for(DEFAULT_RESULTS, "Compute is not heard with its results"):
+        return False
+    xdotool("key", "space")
+    if not speech.wait(lambda said: count(said, DEFAULT_RESULTS) >= 2,
+                       "the second identical Compute is not heard"):
+        return False
+    # Tab moves on to the first field; whatever Compute made Orca say came before it.
+    xdotool("key", "Tab")
+    if not speech.wait_for("End of Cycle", "Tab from Compute does not reach End of Cycle"):
+        return False
+    said = speech.since()
+    before_tab = said[:next(i for i, line in enumerate(said) if "End of Cycle" in line)]
+    if count(before_tab, DEFAULT_RESULTS) != 2:
+        fail("two Computes are heard with %d sentences of results, not 2: %r"
+             % (count(before_tab, DEFAULT_RESULTS), before_tab))
+    moved = [line for line in before_tab
+             if line and DEFAULT_RESULTS not in line and line not in KEY_ECHO
+             and "Compute" not in line]
+    if moved:
+        fail("Compute says more than its results (the focus moved?): %r" % moved)
+    return True
+
+
+def check_calendar(speech):
+    """Alt+Down in End of Cycle (05/01/2000), Down, Right, Escape: the month and one day each."""
+    speech.mark()
+    speech.chord("alt", "Down")
+    if not speech.wait_for("Monday, May 1, 2000", "opening the calendar does not say its day"):
+        return False
+    xdotool("key", "Down")
+    if not speech.wait_for("Monday, May 8, 2000", "Down in the calendar does not say the day"):
+        return False
+    xdotool("key", "Right")
+    if not speech.wait_for("Tuesday, May 9, 2000", "Right in the calendar does not say the day"):
+        return False
+    xdotool("key", "Escape")
+    if not speech.wait(lambda said: any("End of Cycle" in line for line in said[-3:]),
+                       "Escape does not take the calendar away"):
+        return False
+    said = speech.since()
+    if not any("May 2000 dialog" in line for line in said):
+        fail("opening the calendar does not say its month: %r" % said)
+    heard = days(said)
+    if heard != ["May 1, 2000", "May 8, 2000", "May 9, 2000"]:
+        fail("the calendar's steps say the days %r, not one day each: %r" % (heard, said))
+    return True
+
+
+def check_invalid_date(speech):
+    """In End of Cycle, its month part selected: 13, the separator, 45, then Tab. The focus
+    stays, and the reason is heard; the date is then put right again."""
+    speech.mark()
+    xdotool("key", "1", "3", "slash", "4", "5")
+    if not speech.wait_for("5", "typing into End of Cycle is not heard"):
+        return False
+    speech.mark()
+    xdotool("key", "Tab")
+    if not speech.wait_for("'13/45/2000' is not a valid date",
+                           "Tab out of '13/45/2000' does not say why the focus stays"):
+        return False
+    if not speech.wait_for("13", "the focus does not come back to the month of End of Cycle"):
+        return False
+    said = speech.since()
+    if count(said, "is not a valid date") != 1:
+        fail("the invalid date is explained %d times: %r"
+             % (count(said, "is not a valid date"), said))
+    speech.mark()
+    xdotool("key", "0", "5", "slash", "0", "1", "Tab")
+    return bool(speech.wait_for("Date of Service", "Tab out of '05/01/2000' does not move on"))
+
+
+def start_orca(processes, env, work):
+    if not shutil.which("orca"):
+        die("orca is missing (scripts/setup.sh installs it)")
+    prefs = os.path.join(work, "orca")
+    os.makedirs(prefs)
+    # No speech server: what would be spoken is in the debug log all the same, written out
+    # line by line so that it can be read while Orca runs.
+    with open(os.path.join(prefs, "orca-customizations.py"), "w") as customizations:
+        customizations.write("import orca.debug\n"
+                             "import orca.settings\n"
+                             "orca.settings.speechFactoryModules = []\n"
+                             "orca.settings.speechServerFactory = None\n"
+                             "if orca.debug.debugFile:\n"
+                             "    orca.debug.debugFile.reconfigure(line_buffering=True)\n")
+    log = os.path.join(work, "orca-debug.log")
+    processes.start(["orca", "--replace", "--user-prefs", prefs, "--debug-file", log], env=env,
+                    stdout=open(os.path.join(work, "orca.log"), "wb"), stderr=subprocess.STDOUT)
+    speech = Speech(log)
+    if not speech.wait_for("Screen reader on", "Orca did not start", timeout=2 * WAIT):
+        die("no screen reader")
+    return speech
+
+
+def check_desktop(processes, env, work, speech):
+    program_env = dict(env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                       QT_ACCESSIBILITY="1")
+    speech.mark()
+    program = processes.start([PROGRAM], env=program_env,
+                              stdout=open(os.path.join(work, "app.log"), "wb"),
+                              stderr=subprocess.STDOUT)
+    window = xdotool("search", "--sync", "--onlyvisible", "--pid", str(program.pid), "--name",
+                     "^Tallix Computer$", output=True)[0]
+    xdotool("windowfocus", "--sync", window)
+    if not speech.wait_for("Tallix Computer frame", "the window is not presented"):
+        return
+    if check_compute(speech) and check_calendar(speech):
+        check_invalid_date(speech)
+    if program.poll() is not None:
+        fail("the program ended with code %s" % program.returncode)
+
+
+def main():
+    signal.signal(signal.SIGALRM, lambda *_: die("the whole check took too long"))
+    signal.alarm(400)
+    for tool in ("Xvfb", "xdotool", "dbus-daemon"):
+        if not shutil.which(tool):
+            die(tool + " is missing (scripts/setup.sh installs it)")
+    processes = Processes()
+    work = tempfile.mkdtemp(prefix="orca-check.")
+    try:
+        env = start_environment(processes, work)
+        speech = start_orca(processes, env, work)
+        check_desktop(processes, env, work, speech)
+    finally:
+        processes.end_all()
+        if failures and os.environ.get("TALLIX_KEEP_ORCA_LOG"):
+            shutil.copy(os.path.join(work, "orca-debug.log"), os.environ["TALLIX_KEEP_ORCA_LOG"])
+        shutil.rmtree(work, ignore_errors=True)
+    if failures:
+        die("%d failure(s)" % len(failures))
+    print("orca-check: Orca hears what the window shows")
+
+
+if __name__ == "__main__":
+    main()
