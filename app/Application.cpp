@@ -5,6 +5,7 @@
 #include "points/errors.h"
 
 #include <QIcon>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -99,9 +100,13 @@ void TallixApplication::showMessage(QMessageBox::Icon icon, const QString &text)
         m_sink(m_title, text, icon);
         return;
     }
+    const QPointer<QWidget> before = activeWindow();
     QMessageBox box(icon, m_title, text, QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+    // The window that was active before is active again, where no window manager sees to it.
+    if (before && before->isVisible() && !before->isActiveWindow() && !activeWindow())
+        before->activateWindow();
 }
 
 void TallixApplication::showError(const QString &message)
