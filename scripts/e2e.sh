@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # End-to-end check of the real program under Xvfb and the openbox window manager: without a
-# display it says so and exits 1; its window appears with the title "Tallix Computer", the designed client size and the class
-# that the desktop entry names; a click on Compute, quick or held, shows the stop box for a date
-# that cannot be read; and Controls, Exit ends it with exit code 0.
+# display it says so and exits 1; its window appears with the title "Tallix Computer", the
+# designed client size and the class that the desktop entry names; a click on Compute, quick or
+# held, shows the stop box for a date that cannot be read, in the end-of-cycle field or the date
+# of rank, and the focus then comes back to that field; and Controls, Exit ends it with exit
+# code 0.
 # TALLIX_BUILD_DIR names the build folder (default: build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -97,30 +99,76 @@ icon_name=$(xprop -id "$window" _NET_WM_ICON_NAME)
 [ "$icon_name" = '_NET_WM_ICON_NAME(UTF8_STRING) = "Tallix Computer 3.1"' ] || fail "$icon_name"
 echo "e2e: ${class}; task-bar name 'Tallix Computer 3.1'"
 
-# A date that cannot be read in the end-of-cycle field, which keeps the focus: a quick click
-# and a click held 150 ms on Compute both show the stop box, captioned with the title.
-xdotool windowfocus --sync "$window"
-xdotool key --clearmodifiers Tab
-xdotool type --delay 20 '13/45/2000'
+# A date that cannot be read keeps the focus in its field: a quick click and a click held
+# 150 ms on Compute show the stop box, captioned with the title; once Return has closed it the focus is back in the field, where
+# Alt+Down opens the field's own calendar beside it (the button would open nothing).
 menu_height=$((height - 310))
-for hold in 0 0.15; do
-    xdotool mousemove --window "$window" $((69 + 37)) $((menu_height + 274 + 11))
-    xdotool mousedown 1
-    sleep "$hold"
-    xdotool mouseup 1
+window_y=$(xwininfo -id "$window" | sed -n 's/^ *Absolute upper-left Y: *//p')
+
+wait_for_stop_box() {
     # The main window matches too, by its task-bar name.
     box=
     for _ in $(seq 100); do
         box=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Tallix Computer 3\.1$' | grep -vx "$window" | head -n 1) && break
         sleep 0.1
     done
-    [ -n "$box" ] || fail "no stop box after a click held ${hold} s: $(cat "$work/app.log")"
+    [ -n "$box" ] || fail "no stop box after $1: $(cat "$work/app.log")"
     xdotool windowfocus --sync "$box"
     xdotool key --clearmodifiers Return
     timeout 10 bash -c "while xwininfo -id $box 2>/dev/null | grep -q IsViewable; do sleep 0.1; done" \
-        || fail "the stop box did not close"
-    echo "e2e: a click held ${hold} s on Compute showed the stop box"
+        || fail "the stop box did not close after $1"
+}
+
+# The field at designed top $1 has the focus: its calendar opens just under it.
+expect_focus_in_field() {
+    local top=$1 what=$2 popup= popup_y
+    timeout 10 bash -c "until xdotool getactivewindow 2>/dev/null | grep -qx $window; do sleep 0.1; done" \
+        || fail "the main window was not active again after $what"
+    xdotool key --clearmodifiers alt+Down
+    for _ in $(seq 100); do
+        popup=$(xdotool search --onlyvisible --pid "$app_pid" --name '' 2>/dev/null | while read -r id; do
+            [ "$id" = "$window" ] && continue
+            # The toolkit keeps a window of its own off the screen, at -100, -100.
+            xwininfo -id "$id" | grep -q 'Override Redirect State: yes' \
+                && ! xwininfo -id "$id" | grep -q 'Absolute upper-left X: *-' && echo "$id"
+        done | head -n 1) && [ -n "$popup" ] && break
+        sleep 0.1
+    done
+    [ -n "$popup" ] || fail "after $what the focus is not in the field (Alt+Down opened no calendar)"
+    popup_y=$(xwininfo -id "$popup" | sed -n 's/^ *Absolute upper-left Y: *//p')
+    local field_y=$((window_y + menu_height + top))
+    [ "$popup_y" -ge "$field_y" ] && [ "$popup_y" -lt $((field_y + 40)) ] \
+        || fail "after $what the calendar opened at y $popup_y, not beside the field at y $field_y"
+    xdotool key --clearmodifiers Escape
+    timeout 10 bash -c "while xwininfo -id $popup 2>/dev/null | grep -q IsViewable; do sleep 0.1; done" \
+        || fail "the calendar did not close"
+}
+
+click_compute() {
+    xdotool mousemove --window "$window" $((69 + 37)) $((menu_height + 274 + 11))
+    xdotool mousedown 1
+    sleep "$1"
+    xdotool mouseup 1
+}
+
+# Tab from Compute, which has the focus at start, reaches the end-of-cycle field; Tab twice
+# more the date of rank.
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers Tab
+xdotool type --delay 20 '13/45/2000'
+for hold in 0 0.15; do
+    click_compute "$hold"
+    wait_for_stop_box "a click held ${hold} s"
+    expect_focus_in_field 40 "a click held ${hold} s"
+    echo "e2e: a click held ${hold} s on Compute showed the stop box; the focus came back to the field"
 done
+# The end of cycle mended (its month part is selected), then the same for the date of rank.
+xdotool key --clearmodifiers 0 5 slash 0 1 Tab Tab
+xdotool type --delay 20 '13/45/2000'
+click_compute 0
+wait_for_stop_box "a click with the date of rank wrong"
+expect_focus_in_field 120 "a click with the date of rank wrong"
+echo "e2e: the same for the date of rank"
 
 # Controls, Exit by its access letters, as a user types them.
 xdotool windowfocus --sync "$window"
