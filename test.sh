@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test. Each check runs even when an earlier
 # one failed; the closing line counts what really happened, and any failure fails the run.
+# Each configuration is built once and each suite runs once in it: the native build of the first
+# check is also the reference whose tallix-points and case generator the AArch64 and web checks
+# compare with, and the program that the checks of the real program start.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/setup.sh
@@ -9,9 +12,18 @@ jobs=$(nproc)
 passed=0
 failed=()
 
+# CPU seconds of this shell's finished children (fields 16 and 17 of its stat line, in ticks).
+cpu_seconds() {
+    local stat
+    stat=$(<"/proc/$$/stat")
+    read -r -a stat <<<"${stat##*) }"
+    echo $(((stat[13] + stat[14]) / $(getconf CLK_TCK)))
+}
+
 check() {
-    local name=$1
+    local name=$1 start=$SECONDS cpu
     shift
+    cpu=$(cpu_seconds)
     echo
     echo "=== $name"
     if "$@"; then
@@ -20,6 +32,7 @@ check() {
         echo "=== FAILED: $name" >&2
         failed+=("$name")
     fi
+    echo "=== $((SECONDS - start)) s, $(($(cpu_seconds) - cpu)) s of CPU: $name"
 }
 
 # Steps chained with &&: errexit does not act inside a function run as a condition.
@@ -40,14 +53,17 @@ build_and_test_sanitized() {
             ctest --test-dir build-asan --output-on-failure -j "$jobs"
 }
 
+# The packages' build runs no tests: it builds the tree that the checks above just tested
+# (./package.sh alone runs them).
 package_and_lint() {
-    ./package.sh && scripts/package-lint.sh
+    DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" ./package.sh && scripts/package-lint.sh
 }
 
 check "build and test" build_and_test
 check "build and test under AddressSanitizer and UndefinedBehaviorSanitizer" \
     build_and_test_sanitized
-check "the engine with the software 80-bit type" scripts/soft-check.sh
+# The software 80-bit type as the engine's own: the AArch64 and WebAssembly builds compute with
+# it (scripts/soft-check.sh runs the engine's tests with it on this machine, when wanted).
 check "AArch64 cross-build under qemu-user, its batch output against this machine's" \
     scripts/cross-check.sh
 check "every fuzz target for about 20 seconds" fuzz/run.sh 20
@@ -63,8 +79,7 @@ check "the web edition: tallix-points under Node, its batch output against this 
 check "the web edition: the engine's tests compiled to WebAssembly, under Node" web/check-engine.sh
 check "the web page in headless Chromium: the worked examples typed, errors, menus, help, About, calendar, links, review sheet printed" \
     web/check-page.sh
-check "the Debian packages: build with their tests, lintian, menu entry, icons, manual pages" \
-    package_and_lint
+check "the Debian packages: build, lintian, menu entry, icons, manual pages" package_and_lint
 # A few minutes more, most of them downloads: only when asked.
 if [ "${TALLIX_PACKAGE_CHECK:-0}" = 1 ]; then
     check "the Debian packages installed, started and purged on a fresh Debian 12 root" \

@@ -1,5 +1,20 @@
 # Sourced by the checks that compare another build's batch output with this machine's
-# (scripts/cross-check.sh, web/check-batch.sh).
+# (scripts/cross-check.sh, web/check-batch.sh, web/check-page.sh).
+
+# reference_build NAME
+# The native build whose tallix-points and case generator every comparison is made with: the
+# folder that ./test.sh builds and tests, TALLIX_BUILD_DIR (default build). Brings the two
+# programs up to date there (nothing to do right after ./test.sh's build) and prints the folder;
+# fails, NAME first, where the folder was never configured.
+reference_build() {
+    local name=$1 build=${TALLIX_BUILD_DIR:-build}
+    if [ ! -f "$build/CMakeCache.txt" ]; then
+        echo "$name: the native build $build is not configured (./test.sh builds it)" >&2
+        return 1
+    fi
+    cmake --build "$build" --target tallix-points gen-cases >&2 || return 1
+    echo "$build"
+}
 
 # compare_batch NAME WORK CASES BUILD OTHER COMMAND...
 # Generates CASES cases in WORK with BUILD's case generator, answers them with BUILD's

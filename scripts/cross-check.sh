@@ -2,7 +2,8 @@
 # Cross-builds the engine, its tests and tallix-points for AArch64 (where long double is
 # not the x87 format, so the software extended type is used), runs the engine tests
 # under qemu-aarch64, and checks that `tallix-points --batch` prints on AArch64 exactly
-# the bytes it prints on x86-64 for a large generated set of cases (cli/gen-cases.cpp).
+# the bytes it prints on x86-64 for a large generated set of cases (cli/gen-cases.cpp), those of
+# the native build that ./test.sh tests (TALLIX_BUILD_DIR, default build).
 # Build directory: build-cross. TALLIX_CROSS_CASES sets the number of cases.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,17 +14,18 @@ if ! command -v aarch64-linux-gnu-g++ >/dev/null || ! command -v qemu-aarch64 >/
     echo "(scripts/setup.sh installs them: packages g++-aarch64-linux-gnu and qemu-user)" >&2
     exit 1
 fi
+if [ ! -f /usr/src/googletest/CMakeLists.txt ]; then
+    echo "cross-check: GoogleTest's sources are missing (package googletest;" \
+        "scripts/setup.sh installs it)" >&2
+    exit 1
+fi
 
 jobs=$(nproc)
 cases=${TALLIX_CROSS_CASES:-100000}
 sysroot=/usr/aarch64-linux-gnu
-host=build-cross/host
 target=build-cross/aarch64
 work=build-cross/batch
-
-echo "--- x86-64 build of tallix-points and the case generator"
-cmake -S . -B "$host" -G Ninja -DTALLIX_ENGINE_ONLY=ON -DTALLIX_BENCHMARKS=OFF
-cmake --build "$host" -j "$jobs" --target tallix-points gen-cases
+host=$(reference_build cross-check)
 
 echo "--- AArch64 build of the engine, its tests and tallix-points"
 cmake -S . -B "$target" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linux-gnu.cmake" \
@@ -34,6 +36,14 @@ cmake --build "$target" -j "$jobs"
 machine=$(od -An -tx2 -j18 -N2 "$target/cli/tallix-points" | tr -d ' ')
 if [ "$machine" != "00b7" ]; then
     echo "cross-check: $target/cli/tallix-points is not an AArch64 program (machine $machine)"
+    exit 1
+fi
+
+# There the engine computes with the software extended type, as no x87 unit exists: this check
+# and the WebAssembly ones are what test that type as the engine's own.
+symbols=$(aarch64-linux-gnu-nm -C "$target/cli/tallix-points")
+if ! grep -q ' tallix::SoftwareExtended::' <<<"$symbols"; then
+    echo "cross-check: $target/cli/tallix-points does not compute with the software extended type"
     exit 1
 fi
 

@@ -178,7 +178,10 @@ if [ -n "$window" ]; then
     xprop -id "$window" WM_CLASS
     xwininfo -id "$window" | sed -n 's/^ *\(Width\|Height\): */\1 /p'
     xdotool windowfocus --sync "$window" key --clearmodifiers alt+c
-    sleep 0.5
+    # The open menu is a window of its own, named after the program: E goes to it once it is
+    # there.
+    timeout 10 xdotool search --sync --onlyvisible --pid "$app" --name '^tallix-computer$' \
+        >/dev/null || status=1
     xdotool key e
     timeout 20 tail --pid="$app" -f /dev/null || status=1
 else

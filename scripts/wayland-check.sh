@@ -6,22 +6,25 @@
 # bar leave the window as large and as drawn as before, and Controls, Exit ends the program with
 # exit code 0. Weston reports where it placed each surface (its scene graph, with --debug) and
 # what each client asked (its protocol stream), and its screenshots show what was drawn there.
-# The headless backend has no input devices: scripts/weston-input.c, built here as a weston
-# module, adds a seat whose keys and clicks reach the program through the compositor as a
-# user's do.
+# The headless backend has no input devices: scripts/weston-input.c, a weston module that the
+# build makes with the tests, adds a seat whose keys and clicks reach the program through the
+# compositor as a user's do.
 # TALLIX_BUILD_DIR names the build folder (default: build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-program=${TALLIX_BUILD_DIR:-build}/app/tallix-computer
+build=${TALLIX_BUILD_DIR:-build}
+program=$build/app/tallix-computer
+module=$(realpath -m "$build/scripts/weston-input.so")
 fail() {
     echo "wayland-check: FAIL: $*" >&2
     exit 1
 }
 [ -x "$program" ] || fail "$program is not built"
-for tool in weston weston-screenshooter weston-debug gcc pkg-config python3; do
+for tool in weston weston-screenshooter weston-debug python3; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"
 done
-pkg-config --exists libweston-10 || fail "libweston-10-dev is missing (scripts/setup.sh installs it)"
+[ -f "$module" ] || fail "$build/scripts/weston-input.so is not built: the build makes it with" \
+    "the tests where libweston-10-dev is installed (scripts/setup.sh installs it)"
 ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 \
     || fail "the toolkit's Wayland plugin is missing (qt6-wayland)"
 
@@ -40,10 +43,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-gcc -std=c11 -D_POSIX_C_SOURCE=200809L -O2 -Wall -Wextra -Werror -shared -fPIC \
-    -o "$work/weston-input.so" scripts/weston-input.c \
-    $(pkg-config --cflags --libs libweston-10 wayland-server) || fail "building the input module"
 
 # A plain background, no panel and no on-screen keyboard: only the program draws.
 cat >"$work/weston.ini" <<EOF
@@ -65,7 +64,7 @@ mkfifo "$work/input"
 socket=tallix-wayland-$$
 TALLIX_WESTON_INPUT=$work/input weston --config="$work/weston.ini" \
     --backend=headless-backend.so --use-pixman --width=1024 --height=768 --socket="$socket" \
-    --debug --modules="$work/weston-input.so" >"$work/weston.log" 2>&1 &
+    --debug --modules="$module" >"$work/weston.log" 2>&1 &
 weston_pid=$!
 exec {input}<>"$work/input"
 for ((i = 0; i < 200; i++)); do
@@ -118,6 +117,20 @@ shot() {
     (cd "$work/shots" && timeout 10 weston-screenshooter >/dev/null 2>&1) || fail "weston-screenshooter"
     mv "$work"/shots/*.png "$work/$1.png" || fail "no screenshot"
     view_rect "role wl_pointer-cursor" position: >"$work/$1.cursor"
+}
+# Takes shots into NAME until COMMAND (run after each) succeeds or SECONDS have passed: what a
+# request or a key changes is on the screen only once the program has drawn it, later on a busy
+# machine. Fails as COMMAND does at the end.
+shot_until() {
+    local name=$1 seconds=$2 end
+    shift 2
+    end=$((SECONDS + seconds))
+    for (( ; ; )); do
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended: $(cat "$work/app.log")"
+        shot "$name"
+        "$@" && return 0
+        [ "$SECONDS" -lt "$end" ] || return 1
+    done
 }
 send() {
     local line
@@ -230,11 +243,13 @@ for request in set_min_size set_max_size; do
         "$work/proto.log" | tail -n 1)
     [ "$asked" = "$width x $height" ] || fail "the window's $request is '$asked', not $width x $height"
 done
-sleep 0.5
-shot first
-read -r bx1 by1 bx2 by2 < <(pixels bbox "$work/first.png")
-[ "$bx1 $by1 $bx2 $by2" = "$wx1 $wy1 $wx2 $wy2" ] \
-    || fail "drawn at $bx1,$by1-$bx2,$by2, not where the window is: $wx1,$wy1-$wx2,$wy2"
+# The shot's bounding box is the window's place once the program has drawn.
+drawn_where_placed() {
+    box=$(pixels bbox "$work/$1.png")
+    [ "$box" = "$2 $3 $4 $5" ]
+}
+shot_until first 30 drawn_where_placed first "$wx1" "$wy1" "$wx2" "$wy2" \
+    || fail "drawn at '$box', not where the window is: $wx1 $wy1 $wx2 $wy2"
 echo "wayland-check: window drawn at $wx1,$wy1 ($((wx2 - wx1)) x $((wy2 - wy1)) with the title bar)," \
     "content $width x $height (client area 434 x 310 under the menu bar), fixed in size"
 
@@ -249,10 +264,11 @@ expect_y=$((cy1 + menu + 40 + 21 - 2 + 1))
     || fail "the popup is at $px1,$py1, not beside its field at $expect_x,$expect_y"
 [ "$((px2 - px1)) x $((py2 - py1))" = "176 x 140" ] \
     || fail "the popup is $((px2 - px1)) x $((py2 - py1)), not 176 x 140"
-sleep 0.5
-shot popup
-drawn=$(pixels changed "$work/first.png" "$work/popup.png" "$px1" "$py1" "$px2" "$py2")
-[ "$drawn" -ge 50 ] || fail "the popup's area changed in only $drawn% of its pixels"
+popup_drawn() {
+    drawn=$(pixels changed "$work/first.png" "$work/popup.png" "$px1" "$py1" "$px2" "$py2")
+    [ "$drawn" -ge 50 ]
+}
+shot_until popup 30 popup_drawn || fail "the popup's area changed in only $drawn% of its pixels"
 echo "wayland-check: Alt+Down opened the 176 x 140 calendar popup at $px1,$py1, beside its field"
 
 send "key 1 1" "key 1 0"
@@ -276,12 +292,34 @@ requests_since() {
 # The pointer on the title bar of the window at X, Y.
 rest_pointer() {
     send "motion $(($1 + 100)) $(($2 + 15))"
-    sleep 0.5
+}
+# The shot NAME.png, taken again until two in a row draw the window alike: what the program
+# drew once the focus and the pointer moved, not a frame on the way there.
+steady_shot() {
+    local name=$1 end=$((SECONDS + 30)) differing
+    shot "$name"
+    for (( ; ; )); do
+        mv "$work/$name.png" "$work/$name-previous.png"
+        mv "$work/$name.cursor" "$work/$name-previous.cursor"
+        shot "$name"
+        differing=$(pixels differing "$work/$name-previous.png" "$work/$name.png" \
+            "$wx1" "$wy1" "$wx2" "$wy2" 0 0)
+        [ "$differing" -eq 0 ] && return 0
+        [ "$SECONDS" -lt "$end" ] || fail "the window never settled: $differing pixels changed"
+    done
+}
+# NAME.png draws the window at x1 y1 x2 y2 as before.png draws it at wx1 wy1 wx2 wy2, and
+# nothing else.
+drawn_moved() {
+    differing=$(pixels differing "$work/before.png" "$work/$1.png" "$wx1" "$wy1" "$wx2" "$wy2" \
+        "$((x1 - wx1))" "$((y1 - wy1))")
+    box=$(pixels bbox "$work/$1.png")
+    [ "$differing" -eq 0 ] && [ "$box" = "$x1 $y1 $x2 $y2" ]
 }
 # Checks that the window is drawn in NAME.png as in before.png, from the place that weston
 # reports; sets wx1 wy1 wx2 wy2 to that place.
 drawn_as_before() {
-    local what=$1 name=$2 x1 y1 x2 y2 differing i
+    local what=$1 name=$2 x1 y1 x2 y2 differing box i
     for ((i = 0; i < 50; i++)); do
         # A window that was closed fades out under a view of its own for a moment.
         scene | grep -q "role xdg_toplevel, PID 0," || break
@@ -291,21 +329,18 @@ drawn_as_before() {
     [ "$((x2 - x1)) x $((y2 - y1))" = "$((wx2 - wx1)) x $((wy2 - wy1))" ] \
         || fail "$what the window is $((x2 - x1)) x $((y2 - y1)), not $((wx2 - wx1)) x $((wy2 - wy1))"
     rest_pointer "$x1" "$y1"
-    shot "$name"
-    differing=$(pixels differing "$work/before.png" "$work/$name.png" "$wx1" "$wy1" "$wx2" "$wy2" \
-        "$((x1 - wx1))" "$((y1 - wy1))")
-    [ "$differing" -eq 0 ] || fail "$what $differing pixels of the window are drawn otherwise"
-    read -r bx1 by1 bx2 by2 < <(pixels bbox "$work/$name.png")
-    [ "$bx1 $by1 $bx2 $by2" = "$x1 $y1 $x2 $y2" ] \
-        || fail "$what something is drawn at $bx1,$by1-$bx2,$by2, not where the window is: $x1,$y1-$x2,$y2"
+    if ! shot_until "$name" 30 drawn_moved "$name"; then
+        [ "$differing" -eq 0 ] || fail "$what $differing pixels of the window are drawn otherwise"
+        fail "$what something is drawn at '$box', not where the window is: $x1 $y1 $x2 $y2"
+    fi
     wx1=$x1 wy1=$y1 wx2=$x2 wy2=$y2
 }
 send "key 42 1" "key 15 1" "key 15 0" "key 42 0"
 rest_pointer "$wx1" "$wy1"
-shot before
+steady_shot before
 mark=$(wc -l <"$work/proto.log")
 send "motion $((wx2 - 31 - 9)) $((wy1 + 6 + 9))" "button 272 1" "button 272 0"
-for ((i = 0; i < 50; i++)); do
+for ((i = 0; i < 300; i++)); do
     requests_since "$mark" | grep -q "\.set_app_id$" && break
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended: $(cat "$work/app.log")"
     sleep 0.1
@@ -330,16 +365,24 @@ echo "wayland-check: a press on the title bar's maximize button: the window aske
 cp "$work/maximize.png" "$work/before.png"
 mark=$(wc -l <"$work/proto.log")
 send "button 272 1" "button 272 0" "button 272 1" "button 272 0"
-sleep 1
-asked=$(requests_since "$mark" | tr '\n' ' ')
-case "$asked" in *maximized* | *fullscreen* | *destroy*) fail "a double click on the title bar asked: $asked" ;; esac
 drawn_as_before "after a double click on the title bar" double-click
-echo "wayland-check: a double click on the title bar left the window as it was"
 
-# Controls, Exit by its access letters.
+# Controls, Exit by its access letters. The menu is a popup of its own: E goes to it once it is
+# there, not after a guessed pause. The program asks for the popup after it has handled the
+# double click, so that the requests before that one are all that the double click asked.
 send "key 56 1" "key 46 1" "key 46 0" "key 56 0"
-# The menu is a popup of its own: E goes to it once it is there, not after a guessed pause.
-wait_for "the Controls menu" "role xdg_popup" 10 >/dev/null
+wait_for "the Controls menu" "role xdg_popup" 30 >/dev/null
+for ((i = 0; i < 300; i++)); do
+    tail -n +"$((mark + 1))" "$work/proto.log" | grep -q "rq xdg_surface@[0-9]*\.get_popup(" && break
+    sleep 0.1
+done
+# The double click's requests: those up to the popup's.
+before_popup=$(tail -n +"$((mark + 1))" "$work/proto.log" | sed "/rq xdg_surface@[0-9]*\.get_popup(/q")
+grep -q "\.get_popup(" <<<"$before_popup" \
+    || fail "the Controls menu's popup request is not in the protocol stream"
+asked=$(sed -n "s/.*rq \(xdg_toplevel@[0-9]*\.[a-z_]*\)(.*/\1/p" <<<"$before_popup" | tr '\n' ' ')
+case "$asked" in *maximized* | *fullscreen* | *destroy*) fail "a double click on the title bar asked: $asked" ;; esac
+echo "wayland-check: a double click on the title bar left the window as it was"
 send "key 18 1" "key 18 0"
 timeout 20 tail --pid="$app_pid" -f /dev/null || fail "the program did not end after Controls, Exit"
 status=0

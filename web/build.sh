@@ -2,12 +2,11 @@
 # Builds the web edition into build-web/: the engine and tallix-points compiled to WebAssembly
 # with emscripten (the software 80-bit type, C++ exceptions on), tallix-points.js for Node
 # with the options and batch format of the native program, and the page in build-web/site/,
-# ready for any static server or to open as a file.
+# ready for any static server or to open as a file. ./test.sh installs the tools.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/setup.sh
-tallix_install "${TALLIX_WEB_PACKAGES[@]}"
 . web/emscripten-env.sh
+tallix_web_tools web/build.sh
 
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLIX_SOFT_EXTENDED=ON \
     -DTALLIX_ENGINE_ONLY=ON -DTALLIX_BENCHMARKS=OFF -DBUILD_TESTING=OFF

@@ -2,22 +2,18 @@
 # Builds the web edition (web/build.sh) and checks that tallix-points.js under Node prints, for
 # a large generated set of cases (cli/gen-cases.cpp), exactly the bytes that the x86-64 program
 # prints with the processor's 80-bit type; then the front end's single mode and its exit
-# statuses against the native program's. Native build: build-web/native.
-# TALLIX_WEB_CASES sets the number of cases (default 100,000).
+# statuses against the native program's. The native program is that of the build that ./test.sh
+# tests (TALLIX_BUILD_DIR, default build). TALLIX_WEB_CASES sets the number of cases (default
+# 100,000).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/batch-compare.sh
 web/build.sh
 
-jobs=$(nproc)
 cases=${TALLIX_WEB_CASES:-100000}
-native=build-web/native
+native=$(reference_build check-batch)
 work=build-web/batch
 wasm=(node build-web/tallix-points.js)
-
-echo "--- x86-64 build of tallix-points and the case generator"
-cmake -S . -B "$native" -G Ninja -DTALLIX_ENGINE_ONLY=ON -DTALLIX_BENCHMARKS=OFF -DBUILD_TESTING=OFF
-cmake --build "$native" -j "$jobs" --target tallix-points gen-cases
 
 echo "--- tallix-points --batch on $cases generated cases, x86-64 against WebAssembly under Node"
 compare_batch check-batch "$work" "$cases" "$native" "WebAssembly under Node" "${wasm[@]}"

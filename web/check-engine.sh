@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Builds the engine's and the batch library's tests with emscripten, the engine with the
 # software 80-bit type as the web edition has it, and runs them under Node (GoogleTest from
-# Debian's source package). Build directory: build-web/tests.
+# Debian's source package, googletest). Build directory: build-web/tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/setup.sh
-tallix_install "${TALLIX_WEB_PACKAGES[@]}" googletest
 . web/emscripten-env.sh
+tallix_web_tools check-engine
+if [ ! -f /usr/src/googletest/CMakeLists.txt ]; then
+    echo "check-engine: GoogleTest's sources are missing (package googletest;" \
+        "scripts/setup.sh installs it)" >&2
+    exit 1
+fi
 jobs=$(nproc)
 build=build-web/tests
 # emcmake names Node with an option that today's Node refuses; the tests need Node alone.

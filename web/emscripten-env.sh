@@ -9,3 +9,16 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 if [ -n "${EM_CACHE:-}" ]; then
     export EM_FROZEN_CACHE=
 fi
+
+# tallix_web_tools NAME: fails, NAME first, naming the package of the first tool missing.
+tallix_web_tools() {
+    local tool package
+    for tool in emcmake:emscripten emcc:emscripten node:nodejs cmake:cmake ninja:ninja-build; do
+        package=${tool#*:}
+        tool=${tool%%:*}
+        if ! command -v "$tool" >/dev/null; then
+            echo "$1: $tool is missing (package $package; scripts/setup.sh installs it)" >&2
+            return 1
+        fi
+    done
+}

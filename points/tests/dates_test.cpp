@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace tallix {
 namespace {
@@ -274,13 +275,26 @@ DateValue parsed(const std::string &text)
     }
 }
 
-TEST_F(Dates, everyDayOfTheCalendarRoundTrips)
+// In four spans of years, each a test of its own so that they run side by side.
+class EveryDay : public test::PinnedDates, public ::testing::WithParamInterface<std::pair<int, int>>
 {
-    DateValue expected = -693593;
-    int weekday = 2; // 1 January 0001 is a Monday
+};
+
+TEST_P(EveryDay, ofTheCalendarRoundTrips)
+{
+    const auto [first, last] = GetParam();
     const int lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    for (int year = 1; year <= 9999; ++year) {
-        const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    const auto isLeap = [](int year) {
+        return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    };
+    // 1 January 0001 is day -693593, a Monday (2); the span's first day is counted on from there.
+    int elapsed = 0;
+    for (int year = 1; year < first; ++year)
+        elapsed += isLeap(year) ? 366 : 365;
+    DateValue expected = -693593 + elapsed;
+    int weekday = (1 + elapsed) % 7 + 1;
+    for (int year = first; year <= last; ++year) {
+        const bool leap = isLeap(year);
         for (int month = 1; month <= 12; ++month) {
             const int length = lengths[month - 1] + (month == 2 && leap);
             for (int day = 1; day <= length; ++day, ++expected, weekday = weekday % 7 + 1) {
@@ -302,8 +316,18 @@ TEST_F(Dates, everyDayOfTheCalendarRoundTrips)
             }
         }
     }
-    EXPECT_EQ(expected, 2958466);
+    if (last == 9999) {
+        EXPECT_EQ(expected, 2958466);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Years, EveryDay,
+                         ::testing::Values(std::pair {1, 2500}, std::pair {2501, 5000},
+                                           std::pair {5001, 7500}, std::pair {7501, 9999}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>> &info) {
+                             return std::to_string(info.param.first) + "to"
+                                 + std::to_string(info.param.second);
+                         });
 
 TEST(TodayDate, readsTheClock)
 {

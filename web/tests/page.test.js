@@ -5,7 +5,7 @@
 // cases against the native batch output.
 //
 //   node web/tests/page.test.js      (after web/build.sh; TALLIX_NATIVE_BUILD names the native
-//                                      build with tallix-points and gen-cases, default build-web/native)
+//                                      build with tallix-points and gen-cases, default build)
 'use strict';
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
@@ -17,7 +17,7 @@ const { serve } = require('../serve.js');
 
 const root = path.join(__dirname, '..', '..');
 const site = path.join(root, 'build-web', 'site');
-const nativeBuild = process.env.TALLIX_NATIVE_BUILD || path.join(root, 'build-web', 'native');
+const nativeBuild = process.env.TALLIX_NATIVE_BUILD || path.join(root, 'build');
 const nativePoints = path.join(nativeBuild, 'cli', 'tallix-points');
 const caseGenerator = path.join(nativeBuild, 'cli', 'gen-cases');
 const helpSource = path.join(root, 'app', 'help');
