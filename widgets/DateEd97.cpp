@@ -157,11 +157,16 @@ TDateEdit97::TDateEdit97(QWidget *parent)
     // Only digits and the separator can be typed; an input method could commit anything.
     setAttribute(Qt::WA_InputMethodEnabled, false);
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        connect(app, &QApplication::focusChanged, this,
-                [this](QWidget *, QWidget *now) { focusMoved(now); });
+        m_focusChanges = connect(app, &QApplication::focusChanged, this,
+                                 [this](QWidget *, QWidget *now) { focusMoved(now); });
 }
 
-TDateEdit97::~TDateEdit97() = default;
+// The children's destruction moves the focus, and the base classes' destructors would deliver
+// that to a field no longer whole.
+TDateEdit97::~TDateEdit97()
+{
+    disconnect(m_focusChanges);
+}
 
 QToolButton *TDateEdit97::makeButton(const QString &objectName, const QString &accessibleName)
 {

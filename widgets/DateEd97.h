@@ -285,6 +285,7 @@ private:
     bool m_owedFocus = false;
     // Entered, with the month part not selected yet.
     bool m_enteredPartPending = false;
+    QMetaObject::Connection m_focusChanges;
     // The palette set before the focus left and the highlight was hidden (empty: none of
     // the field's own).
     std::optional<QPalette> m_paletteBeforeLeaving;
