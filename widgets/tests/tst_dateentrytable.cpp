@@ -2,6 +2,7 @@
 // date-entry-sequences.json, which the page's Chromium test replays too: both editions end
 // where each row says.
 
+#include "points/design.h"
 #include "widgets/CalPop.h"
 #include "widgets/DateEd97.h"
 #include "widgets/tests/widget_test_support.h"
@@ -13,6 +14,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -183,6 +186,12 @@ void TestDateEntryTable::sequencesOfTheTable()
 {
     QFETCH(QJsonObject, sequence);
     TDateEdit97 *field = m_w->field;
+    std::optional<tallix::ScopedDateSettings> delimiter;
+    if (sequence.contains(QLatin1String("delimiter"))) {
+        const QString text = sequence.value(QLatin1String("delimiter")).toString();
+        QCOMPARE(text.size(), 1);
+        delimiter.emplace(tallix::designDateSettings(text.at(0).toLatin1()));
+    }
     field->setText(sequence.value(QLatin1String("text")).toString());
     if (sequence.contains(QLatin1String("clipboard")))
         QApplication::clipboard()->setText(sequence.value(QLatin1String("clipboard")).toString());
@@ -239,6 +248,16 @@ void TestDateEntryTable::sequencesOfTheTable()
             const int cell
                 = popup->grid().FirstCell() + step.value(QLatin1String("day")).toInt() - 1;
             QTest::mouseClick(popup, Qt::LeftButton, {}, popup->grid().CellRect(cell).center());
+        } else if (step.contains(QLatin1String("dragDays"))) {
+            TfrmCalPop *popup = field->Popup();
+            const QJsonArray days = step.value(QLatin1String("dragDays")).toArray();
+            const auto centre = [&](int i) {
+                const int cell = popup->grid().FirstCell() + days.at(i).toInt() - 1;
+                return popup->grid().CellRect(cell).center();
+            };
+            QTest::mousePress(popup, Qt::LeftButton, {}, centre(0));
+            QTest::mouseMove(popup, centre(1));
+            QTest::mouseRelease(popup, Qt::LeftButton, {}, centre(1));
         } else if (step.contains(QLatin1String("button"))) {
             static const QHash<QString, TfrmCalPop::Button> buttons {
                 {QStringLiteral("prevYear"), TfrmCalPop::Button::PrevYear},
