@@ -59,8 +59,8 @@ int MonthModel::DaysInMonth(int month) const
 
 int MonthModel::FirstCell() const
 {
-    const DateValue first = MakeDate(static_cast<std::uint16_t>(m_year),
-                                     static_cast<std::uint16_t>(m_month), 1);
+    const DateValue first
+        = MakeDate(static_cast<std::uint16_t>(m_year), static_cast<std::uint16_t>(m_month), 1);
     int weekday = WeekdayOf(first) - 1; // Monday = 1 ... Sunday = 7
     if (weekday == 0)
         weekday = 7;

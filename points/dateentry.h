@@ -157,7 +157,7 @@ struct FieldKeyPress
 enum class FieldKeyAction {
     Discard, // nothing at all
     Edit, // the edit's own handling: a digit replaces the selection, Backspace and Delete delete,
-          // the caret keys move the caret
+          // Home and End move the caret, Shift grows the selection
     NextPart, // the separator: the next part is selected (DateFieldParts::typeSeparator)
     OpenPopup, // Alt with the down arrow or the space bar
     MoveCaret, // a plain left or right arrow: the caret goes where arrowCaret says
@@ -166,7 +166,8 @@ enum class FieldKeyAction {
 // Only digits and the date separator are typed; the separator is never inserted. Control
 // characters (letters with Ctrl, Ctrl+Backspace) and the clipboard and undo keys are discarded,
 // so that the text is never lost or replaced by one of them. A one-line edit has no lines and
-// no pages: the up and down arrows and Page Up and Down do nothing.
+// no pages: the up and down arrows and Page Up and Down do nothing. The plain left and right
+// arrows move the caret from the caret (arrowCaret); with Shift, Ctrl or Alt they are the edit's.
 FieldKeyAction dateFieldKeyAction(const FieldKeyPress &press, char delimiter);
 
 // The caret after a plain left or right arrow: one character on from the caret itself, not from

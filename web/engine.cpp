@@ -296,8 +296,8 @@ EMSCRIPTEN_KEEPALIVE const char *tallix_month_name(int month)
 
 EMSCRIPTEN_KEEPALIVE const char *tallix_day_name(int weekday)
 {
-    return keep(
-        std::string(tallix::kEnglishDayNames.at(static_cast<std::size_t>(weekday - 1)).substr(0, 2)));
+    const std::size_t index = static_cast<std::size_t>(weekday - 1);
+    return keep(std::string(tallix::kEnglishDayNames.at(index).substr(0, 2)));
 }
 
 // A popup's month model: a new one, started on a date with the first weekday.
@@ -315,7 +315,8 @@ EMSCRIPTEN_KEEPALIVE void tallix_calendar_start(int handle, double date, int sta
 // A key by its name: 0 does nothing, 1 writes the current day, 2 cancels, 3 has stepped.
 EMSCRIPTEN_KEEPALIVE int tallix_calendar_key(int handle, const char16_t *key, std::size_t size)
 {
-    const tallix::CalendarCommand command = tallix::calendarCommand(calendarKeyOf(utf16(key, size)));
+    const tallix::CalendarCommand command
+        = tallix::calendarCommand(calendarKeyOf(utf16(key, size)));
     if (command.kind == tallix::CalendarCommand::Kind::Step)
         calendar(handle).step(command.step);
     return static_cast<int>(command.kind);
@@ -403,12 +404,14 @@ EMSCRIPTEN_KEEPALIVE int tallix_arrow_caret(const char16_t *text, std::size_t si
 // What a text typed into a date field does, apart from any field: as tallix_field_key.
 EMSCRIPTEN_KEEPALIVE int tallix_text_action(const char16_t *typed, std::size_t size)
 {
-    return actionCode(tallix::dateFieldTextAction(utf16(typed, size), tallix::dateSettings().DateDelimiter));
+    const char delimiter = tallix::dateSettings().DateDelimiter;
+    return actionCode(tallix::dateFieldTextAction(utf16(typed, size), delimiter));
 }
 
 // A text that arrives without a key, over the text the field holds: as tallix_field_key.
-EMSCRIPTEN_KEEPALIVE int tallix_field_input(int handle, const char16_t *typed, std::size_t typedSize,
-                                            const char16_t *text, std::size_t size)
+EMSCRIPTEN_KEEPALIVE int tallix_field_input(int handle, const char16_t *typed,
+                                            std::size_t typedSize, const char16_t *text,
+                                            std::size_t size)
 {
     const char delimiter = tallix::dateSettings().DateDelimiter;
     tallix::FieldKeyAction action = tallix::dateFieldTextAction(utf16(typed, typedSize), delimiter);

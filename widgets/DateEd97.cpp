@@ -72,7 +72,8 @@ bool isBlockedShortcut(const QKeyEvent *event)
 
 std::u16string_view utf16(const QString &text)
 {
-    return {reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size())};
+    return {reinterpret_cast<const char16_t *>(text.utf16()),
+            static_cast<std::size_t>(text.size())};
 }
 
 // A key as the rules of the field read it.
@@ -357,7 +358,8 @@ void TDateEdit97::keyPressEvent(QKeyEvent *event)
 {
     // A key typed before the entering has run its course acts on the part, as it would have.
     selectEnteredPart();
-    switch (tallix::dateFieldKeyAction(fieldKeyPress(event), tallix::dateSettings().DateDelimiter)) {
+    const char delimiter = tallix::dateSettings().DateDelimiter;
+    switch (tallix::dateFieldKeyAction(fieldKeyPress(event), delimiter)) {
     case tallix::FieldKeyAction::OpenPopup:
         popupAction();
         return;
@@ -365,7 +367,7 @@ void TDateEdit97::keyPressEvent(QKeyEvent *event)
         QLineEdit::keyPressEvent(event);
         return;
     case tallix::FieldKeyAction::NextPart:
-        if (m_parts.typeSeparator(utf16(text()), tallix::dateSettings().DateDelimiter))
+        if (m_parts.typeSeparator(utf16(text()), delimiter))
             SelectPart();
         break;
     case tallix::FieldKeyAction::MoveCaret:

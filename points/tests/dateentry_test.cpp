@@ -94,12 +94,18 @@ struct StepRow
 };
 
 const StepRow kStepRows[] = {
-    {"Page Up from 31 March goes back by February's 28 days", {1999, 3, 31},
-     CalendarStep::PrevMonth, {1999, 3, 3}},
+    {"Page Up from 31 March goes back by February's 28 days",
+     {1999, 3, 31},
+     CalendarStep::PrevMonth,
+     {1999, 3, 3}},
     {"by 29 in a leap year", {2000, 3, 31}, CalendarStep::PrevMonth, {2000, 3, 2}},
-    {"Page Up from January counts December", {2000, 1, 15}, CalendarStep::PrevMonth,
+    {"Page Up from January counts December",
+     {2000, 1, 15},
+     CalendarStep::PrevMonth,
      {1999, 12, 15}},
-    {"Page Down from 31 January goes on by 31 days", {1999, 1, 31}, CalendarStep::NextMonth,
+    {"Page Down from 31 January goes on by 31 days",
+     {1999, 1, 31},
+     CalendarStep::NextMonth,
      {1999, 3, 3}},
     {"to 2 March in a leap year", {2000, 1, 31}, CalendarStep::NextMonth, {2000, 3, 2}},
     {"Home from 29 February 2000", {2000, 2, 29}, CalendarStep::NextYear, {2001, 3, 1}},
@@ -110,14 +116,22 @@ const StepRow kStepRows[] = {
     {"week forward over a year's end", {1999, 12, 28}, CalendarStep::WeekForward, {2000, 1, 4}},
     {"day back from the first day stays", {1, 1, 1}, CalendarStep::DayBack, {1, 1, 1}},
     {"week back near the first day stops on it", {1, 1, 3}, CalendarStep::WeekBack, {1, 1, 1}},
-    {"Page Up in January 0001 stops on its first day", {1, 1, 20}, CalendarStep::PrevMonth,
+    {"Page Up in January 0001 stops on its first day",
+     {1, 1, 20},
+     CalendarStep::PrevMonth,
      {1, 1, 1}},
     {"End in the year 1 stops on its first day", {1, 6, 15}, CalendarStep::PrevYear, {1, 1, 1}},
-    {"day forward from the last day stays", {9999, 12, 31}, CalendarStep::DayForward,
+    {"day forward from the last day stays",
+     {9999, 12, 31},
+     CalendarStep::DayForward,
      {9999, 12, 31}},
-    {"Page Down in December 9999 stops on its last day", {9999, 12, 5}, CalendarStep::NextMonth,
+    {"Page Down in December 9999 stops on its last day",
+     {9999, 12, 5},
+     CalendarStep::NextMonth,
      {9999, 12, 31}},
-    {"Home in the year 9999 stops on its last day", {9999, 3, 1}, CalendarStep::NextYear,
+    {"Home in the year 9999 stops on its last day",
+     {9999, 3, 1},
+     CalendarStep::NextYear,
      {9999, 12, 31}},
 };
 
@@ -135,7 +149,8 @@ TEST(MonthModel, stepsTable)
         EXPECT_EQ(model.day(), row.to.Day);
         EXPECT_EQ(model.oldYear(), row.from.Year);
         EXPECT_EQ(model.oldMonth(), row.from.Month);
-        EXPECT_EQ(model.monthChanged(), row.from.Year != row.to.Year || row.from.Month != row.to.Month);
+        EXPECT_EQ(model.monthChanged(),
+                  row.from.Year != row.to.Year || row.from.Month != row.to.Month);
         EXPECT_EQ(model.previousCell(), cellBefore);
         EXPECT_EQ(model.hotCell(), cellBefore);
         EXPECT_EQ(model.currentCell(), model.FirstCell() + row.to.Day - 1);
@@ -362,8 +377,8 @@ TEST(DateFieldParts, rangesAsTheEditControlTakesThem)
     // An empty text.
     parts.enter(u"", '/');
     EXPECT_EQ(parts.SelectPart(0), (TextSelection {0, 0}));
-    // Part 2 with the second separator (6) before the first (7): the caret goes to 5, before
-    // the anchor.
+    // The day part with the second separator (6) before the first (7): the caret goes to 5,
+    // before the anchor.
     parts.FindSeparators(u"05/01/2000", '/');
     parts.PartAtCaret(u"050120/00", 8, '/');
     EXPECT_EQ(parts.CurrentPart(), 3);

@@ -129,7 +129,9 @@ async function fillClipboard(text) {
 }
 
 async function replay(sequence) {
-    await page.goto(`${origin}/index.html`);
+    // The link's separator stands for the user's regional one, as the window's settings.
+    const query = sequence.delimiter ? `?delimiter=${encodeURIComponent(sequence.delimiter)}` : '';
+    await page.goto(`${origin}/index.html${query}`);
     await page.waitUntil(`document.documentElement.dataset.engine === 'ready'`);
     await page.eval(`document.getElementById(${JSON.stringify(field)}).value = ${JSON.stringify(sequence.text)}`);
     if (sequence.clipboard !== undefined)
@@ -157,6 +159,12 @@ async function replay(sequence) {
                 const cell = [...popup.querySelectorAll('.cell.day')].find((c) => c.textContent === ${JSON.stringify(String(step.day))});
                 return '#' + cell.id; })()`);
             await page.click(cell);
+        } else if (step.dragDays !== undefined) {
+            const cells = await page.eval(`(() => {
+                const popup = [...document.querySelectorAll('.calpop')].find((p) => !p.hidden);
+                return ${JSON.stringify(step.dragDays.map(String))}.map((day) =>
+                    '#' + [...popup.querySelectorAll('.cell.day')].find((c) => c.textContent === day).id); })()`);
+            await page.drag(cells);
         } else if (step.button !== undefined) {
             const id = await page.eval(`[...document.querySelectorAll('.calpop')].find((p) => !p.hidden).id`);
             await page.click(`#${id} .step.${step.button}`);

@@ -2,6 +2,7 @@
 // date-entry-sequences.json, which the page's Chromium test replays too: both editions end
 // where each row says.
 
+#include "points/design.h"
 #include "widgets/CalPop.h"
 #include "widgets/DateEd97.h"
 #include "widgets/tests/widget_test_support.h"
@@ -14,6 +15,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 QJsonArray sequences()
@@ -21,7 +24,10 @@ QJsonArray sequences()
     QFile file(QStringLiteral(DATE_ENTRY_SEQUENCES));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("sequences")).toArray();
+    return QJsonDocument::fromJson(file.readAll())
+        .object()
+        .value(QLatin1String("sequences"))
+        .toArray();
 }
 
 Qt::KeyboardModifiers modifiersOf(const QJsonObject &step)
@@ -134,7 +140,8 @@ QByteArray TestDateEntryTable::state(const QJsonObject &expected) const
     if (expected.contains(QLatin1String("text")))
         shown.insert(QLatin1String("text"), field->text());
     if (expected.contains(QLatin1String("selection"))) {
-        const int start = field->hasSelectedText() ? int(field->selectionStart()) : field->cursorPosition();
+        const int start
+            = field->hasSelectedText() ? int(field->selectionStart()) : field->cursorPosition();
         const int end = start + int(field->selectedText().size());
         shown.insert(QLatin1String("selection"), QJsonArray {start, end});
     }
@@ -146,7 +153,8 @@ QByteArray TestDateEntryTable::state(const QJsonObject &expected) const
             const TfrmCalPop *popup = field->Popup();
             const QString current
                 = QString::fromStdString(tallix::FormatDateText(popup->grid().currentDate()));
-            const QString today = QString::fromStdString(tallix::FormatDateText(tallix::TodayDate()));
+            const QString today
+                = QString::fromStdString(tallix::FormatDateText(tallix::TodayDate()));
             QJsonObject popupState;
             if (parts.contains(QLatin1String("title")))
                 popupState.insert(QLatin1String("title"), popup->titleText());
@@ -178,6 +186,12 @@ void TestDateEntryTable::sequencesOfTheTable()
 {
     QFETCH(QJsonObject, sequence);
     TDateEdit97 *field = m_w->field;
+    std::optional<tallix::ScopedDateSettings> delimiter;
+    if (sequence.contains(QLatin1String("delimiter"))) {
+        const QString text = sequence.value(QLatin1String("delimiter")).toString();
+        QCOMPARE(text.size(), 1);
+        delimiter.emplace(tallix::designDateSettings(text.at(0).toLatin1()));
+    }
     field->setText(sequence.value(QLatin1String("text")).toString());
     if (sequence.contains(QLatin1String("clipboard")))
         QApplication::clipboard()->setText(sequence.value(QLatin1String("clipboard")).toString());
@@ -217,7 +231,8 @@ void TestDateEntryTable::sequencesOfTheTable()
         } else if (step.contains(QLatin1String("click")) || step.contains(QLatin1String("drag"))) {
             const QJsonArray ends = step.contains(QLatin1String("drag"))
                 ? step.value(QLatin1String("drag")).toArray()
-                : QJsonArray {step.value(QLatin1String("click")), step.value(QLatin1String("click"))};
+                : QJsonArray {step.value(QLatin1String("click")),
+                              step.value(QLatin1String("click"))};
             const QPoint from = caretPoint(ends.at(0).toInt());
             const QPoint to = caretPoint(ends.at(1).toInt());
             QTest::mousePress(field, Qt::LeftButton, {}, from);
@@ -230,8 +245,19 @@ void TestDateEntryTable::sequencesOfTheTable()
             QTRY_VERIFY(popupShown());
         } else if (step.contains(QLatin1String("day"))) {
             TfrmCalPop *popup = field->Popup();
-            const int cell = popup->grid().FirstCell() + step.value(QLatin1String("day")).toInt() - 1;
+            const int cell
+                = popup->grid().FirstCell() + step.value(QLatin1String("day")).toInt() - 1;
             QTest::mouseClick(popup, Qt::LeftButton, {}, popup->grid().CellRect(cell).center());
+        } else if (step.contains(QLatin1String("dragDays"))) {
+            TfrmCalPop *popup = field->Popup();
+            const QJsonArray days = step.value(QLatin1String("dragDays")).toArray();
+            const auto centre = [&](int i) {
+                const int cell = popup->grid().FirstCell() + days.at(i).toInt() - 1;
+                return popup->grid().CellRect(cell).center();
+            };
+            QTest::mousePress(popup, Qt::LeftButton, {}, centre(0));
+            QTest::mouseMove(popup, centre(1));
+            QTest::mouseRelease(popup, Qt::LeftButton, {}, centre(1));
         } else if (step.contains(QLatin1String("button"))) {
             static const QHash<QString, TfrmCalPop::Button> buttons {
                 {QStringLiteral("prevYear"), TfrmCalPop::Button::PrevYear},
@@ -249,10 +275,9 @@ void TestDateEntryTable::sequencesOfTheTable()
             const QJsonObject expected = step.value(QLatin1String("expect")).toObject();
             const QByteArray wanted = QJsonDocument(expected).toJson(QJsonDocument::Compact);
             // The state once the events have run their course, within a deadline.
-            QTRY_VERIFY2_WITH_TIMEOUT(state(expected) == wanted,
-                                      (where + " gives " + state(expected) + ", not " + wanted)
-                                          .constData(),
-                                      5000);
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                state(expected) == wanted,
+                (where + " gives " + state(expected) + ", not " + wanted).constData(), 5000);
         } else {
             QFAIL(where.constData());
         }
