@@ -15,6 +15,7 @@
 #include "points/errors.h"
 
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -26,8 +27,16 @@ using tallix::fuzz::Ymd;
 
 namespace {
 
+// The calendar's last day, 31 December 9999.
+const std::int64_t kLastCalendarDay = tallix::fuzz::referenceDayNumber(Ymd {9999, 12, 31});
 // The last day SplitDate names, 31 December 65535 (its years are 16-bit).
 const std::int64_t kLastSplitDay = tallix::fuzz::referenceDayNumber(Ymd {65535, 12, 31});
+// The largest whole day value with a day number: its milliseconds, exact in the engine's
+// 64-bit significand, fit in a signed 64-bit integer (2^63 / 86,400,000 = 106,751,991,167.3).
+constexpr std::int64_t kLastDayValue = std::numeric_limits<std::int64_t>::max() / 86'400'000;
+// The weekday of a value with no day number: that of the day before 1 January 0001.
+const int kWeekdayOfNoDay
+    = tallix::fuzz::referenceWeekday(tallix::fuzz::referenceDayNumber(Ymd {1, 1, 1}) - 1);
 
 struct Pattern
 {
@@ -125,22 +134,18 @@ void checkTextRoundTrip(DateValue day, const Ymd &date, const Context &c)
                describe(date) + " written as " + quoted(text));
 }
 
-// SplitDate, WeekdayOf and FormatDateText of a value that stands for the given whole day: the
-// reference date ((0, 0, 0) before 1 January 0001), the weekday counted from the anchor, the
-// text written by hand.
+// SplitDate, WeekdayOf and FormatDateText of a value that stands for the given whole day (which
+// has a day number): the reference date ((0, 0, 0) before 1 January 0001 and past the 16-bit
+// year 65535), the weekday counted from the anchor, the text written by hand.
 void checkDay(DateValue value, std::int64_t day, const Context &c)
 {
     const std::string what = "day " + std::to_string(value);
     const CivilDate split = SplitDate(value);
     Ymd expected;
-    if (day >= tallix::fuzz::referenceDayNumber(Ymd {1, 1, 1})) {
-        if (day > kLastSplitDay)
-            return; // past the 16-bit years
+    if (day >= tallix::fuzz::referenceDayNumber(Ymd {1, 1, 1}) && day <= kLastSplitDay)
         expected = tallix::fuzz::referenceDate(day);
-        FUZZ_CHECK(WeekdayOf(value) == tallix::fuzz::referenceWeekday(day),
-                   what + " (" + describe(expected) + ") on weekday "
-                       + std::to_string(WeekdayOf(value)));
-    }
+    FUZZ_CHECK(WeekdayOf(value) == tallix::fuzz::referenceWeekday(day),
+               what + " (" + describe(expected) + ") on weekday " + std::to_string(WeekdayOf(value)));
     FUZZ_CHECK(ymdOf(split) == expected,
                what + " split as " + describe(ymdOf(split)) + ", not " + describe(expected));
     const std::string text = FormatDateText(value);
@@ -168,12 +173,35 @@ void checkMakeDate(std::uint16_t year, std::uint16_t month, std::uint16_t day, c
     checkTextRoundTrip(made, date, c);
 }
 
+// A value with no day number: no date, and the weekday and text of none.
+void checkNoDay(DateValue value, const Context &c)
+{
+    const std::string what = "value " + std::to_string(value);
+    FUZZ_CHECK(ymdOf(SplitDate(value)) == Ymd {}, what + " split as a date");
+    FUZZ_CHECK(WeekdayOf(value) == kWeekdayOfNoDay,
+               what + " on weekday " + std::to_string(WeekdayOf(value)));
+    const std::string text = FormatDateText(value);
+    FUZZ_CHECK(text == referenceText(Ymd {}, c.pattern, c.delimiter), what + " written as " + quoted(text));
+}
+
 // Any double at all. A day value is cut toward zero to its day, after rounding to the
-// millisecond: away from that rounding the day is the whole part of the value.
+// millisecond: away from that rounding the day is the whole part of the value. Whole values,
+// the only ones the program makes, have a day number up to kLastDayValue either way.
 void checkAnyDay(DateValue value, const Context &c)
 {
-    if (!std::isfinite(value) || std::fabs(value) > 1e9)
-        return; // no calendar day; only that nothing fails is asked
+    if (!std::isfinite(value)) {
+        checkNoDay(value, c);
+        return;
+    }
+    if (std::trunc(value) == value) {
+        if (std::fabs(value) > static_cast<double>(kLastDayValue))
+            checkNoDay(value, c);
+        else
+            checkDay(value, static_cast<std::int64_t>(value), c);
+        return;
+    }
+    if (std::fabs(value) > 1e9)
+        return; // a fraction of a far day: only that nothing fails is asked
     const double whole = std::trunc(value);
     const double fraction = std::fabs(value - whole);
     if (fraction != 0 && (fraction < 1e-6 || fraction > 1 - 1e-6))
@@ -216,5 +244,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     DateValue anyDay;
     std::memcpy(&anyDay, &bits, sizeof anyDay);
     checkAnyDay(anyDay, c);
+
+    // The top of the range, where values of random bits seldom fall: the days around the
+    // calendar's last, the last that SplitDate names and the last value with a day number, and
+    // the same below zero.
+    const std::int64_t offset = static_cast<std::int64_t>(numbers.u16() % 64) - 32;
+    for (const std::int64_t top : {kLastCalendarDay, kLastSplitDay, kLastDayValue}) {
+        checkAnyDay(static_cast<DateValue>(top + offset), c);
+        checkAnyDay(static_cast<DateValue>(-top - offset), c);
+    }
     return 0;
 }

@@ -373,47 +373,32 @@ std::string FormatPoints(Extended x)
     char &lead = number[0];
     char *const digits = number + 1;
 
-    // The text is written straight into the string, not appended piece by piece: bench_points
-    // gives the second worked example 875 ns so, and 880 or 1060 ns from run to run appended.
     std::string text;
     if (p > 35) {
         // 8. Exponent form: two digits, the exponent with four (p < 5000).
         roundDigits(lead, digits, 2);
-        text.resize(10);
-        char *out = text.data();
-        int exponent = p;
-        *out++ = negative ? '-' : ' ';
-        if (lead == '1') {
-            *out++ = '1';
-            *out++ = '.';
-            *out++ = digits[0];
-            exponent = p + 1;
-        } else {
-            *out++ = digits[0];
-            *out++ = '.';
-            *out++ = digits[1];
-        }
-        *out++ = 'E';
-        *out++ = '+';
-        for (int scale = 1000; scale > 0; scale /= 10)
-            *out++ = static_cast<char>('0' + exponent / scale % 10);
+        const bool carried = lead == '1';
+        text += negative ? '-' : ' ';
+        text += carried ? '1' : digits[0];
+        text += '.';
+        text += carried ? digits[0] : digits[1];
+        const std::string exponent = std::to_string(carried ? p + 1 : p);
+        text += "E+";
+        text.append(4 - exponent.size(), '0');
+        text += exponent;
         return text;
     }
     // 5. Round to n = p + 3 digits after the lead digit: p + 1 integer digits and 2 decimals.
     const auto n = static_cast<std::size_t>(p + 3);
     roundDigits(lead, digits, n);
     // 6. Sign, integer part (with a lead '1'), point, two decimals.
-    text.resize((negative ? 1 : 0) + (lead == '1' ? 1 : 0) + n + 1);
-    char *out = text.data();
     if (negative)
-        *out++ = '-';
+        text += '-';
     if (lead == '1')
-        *out++ = '1';
-    for (std::size_t i = 0; i < n - 2; ++i)
-        *out++ = digits[i];
-    *out++ = '.';
-    *out++ = digits[n - 2];
-    *out = digits[n - 1];
+        text += '1';
+    text.append(digits, n - 2);
+    text += '.';
+    text.append(digits + n - 2, 2);
     // 7. A field of at least three characters; never shorter than '0.00' in fact.
     if (text.size() < 3)
         text.insert(0, 3 - text.size(), ' ');

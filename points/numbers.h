@@ -26,8 +26,25 @@ Extended ParseNumberText(std::string_view text);
 // Throws ConversionError "'%s' is not a valid integer value".
 std::int32_t ParseIntegerText(std::string_view text);
 
-// A score with two decimals in a field of at least three characters ('124.88', '-0.00');
-// magnitudes above 10^36 in exponent form (' 1.7E+0038'). Never fails.
+// A score as text. Never fails.
+// - Below 2^120 in magnitude (1.329227995784915872...e36): fixed form, '-' where the sign bit
+//   is set, the integer digits, '.', two decimals ('124.88', '-0.00', and 1.2e36 as
+//   '1200000000000000000000000000000000000.00').
+// - From 2^120 on: exponent form, ' ' or '-', two significant digits, four exponent digits
+//   (' 1.3E+0036' for 2^120, ' 1.7E+0038').
+// - INF, -INF and NAN for the values that are not finite.
+// The digits are those of m * 10^17 rounded to a whole number (ties to even): m is |x| itself
+// below 10, so that the value is held to 17 decimals, and from 10 on |x| divided by rounded
+// powers of ten into 1 <= m < 16, which holds 18 significant digits, 19 where they start with
+// 10 to 15; integer positions beyond them are 0 (2^120 - 2^56 gives
+// '1329227995784915873000000000000000000.00'). Those digits are then rounded half up, which on
+// a magnitude is half away from zero: on the third decimal in fixed form (124.875 gives
+// '124.88', -0.005 '-0.01', 99.995 '100.00', and 2.675, which the 48-bit store keeps just
+// below, '2.67'); on the third significant digit in exponent form (9.96e37 gives ' 1.0E+0038'),
+// but where the digits start with 10 to 15 on the fourth, the third then dropped (1.06e37 gives
+// ' 1.0E+0037', 1.096e37 ' 1.1E+0037'). So a value with at most 15 integer digits comes out as
+// its exact decimal value rounded half away from zero, unless it lies nearer to a half-way
+// value than the digits hold (0.125 - 2^-67 gives '0.13').
 std::string FormatPoints(Extended x);
 
 // Decimal digits with a leading '-' when negative ('-15', '0').

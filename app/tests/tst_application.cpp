@@ -119,12 +119,10 @@ private slots:
     void errorOfAHandlerIsShownBeforeTheHandlerCallReturns()
     {
         MessageRecorder recorder;
-        bool after = false;
         TallixApplication::runHandler([] { throw std::runtime_error("'x' is not a valid date"); });
-        after = true;
+        // No event has been processed since: a box left to the event loop would not be here.
         QCOMPARE(recorder.messages.size(), 1);
         QCOMPARE(recorder.messages[0].text, QStringLiteral("'x' is not a valid date."));
-        QVERIFY(after);
         TallixApplication::runHandler([] {});
         QCOMPARE(recorder.messages.size(), 1);
     }

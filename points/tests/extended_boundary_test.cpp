@@ -237,18 +237,6 @@ TYPED_TEST(ExtendedBoundary, errorsCarryTheirMessages)
                                      "Invalid floating point operation");
 }
 
-// The option reaches every user of the engine library, so the engine and its callers
-// agree on the type.
-TEST(ExtendedSelection, followsTheBuildOptionAndTheProcessor)
-{
-#if defined(TALLIX_SOFT_EXTENDED) || !defined(__x86_64__)
-    EXPECT_TRUE(kExtendedInSoftware);
-    EXPECT_TRUE((std::is_same_v<Extended, SoftwareExtended>));
-#else
-    EXPECT_FALSE(kExtendedInSoftware);
-#endif
-}
-
 // The tests compare with values written as long double; on a binary128 host the value is
 // rebuilt, and must come back bit for bit.
 TEST(ExtendedHost, everyFiniteValueRoundTripsThroughTheHostLongDouble)

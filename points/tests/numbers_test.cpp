@@ -261,6 +261,12 @@ const FormatRow kFormatRows[] = {
     {"rounding carries through the lead digit", ParseNumberText("9.96e36"), " 1.0E+0037"},
     {"1.2e36 still in fixed form, 18 digits then zeros", ParseNumberText("1.2e36"),
      "1200000000000000000000000000000000000.00"},
+    {"just below 2^120, the last in fixed form, 19 digits then zeros",
+     bits(16383 + 119, 0xFFFFFFFFFFFFFFFF), "1329227995784915873000000000000000000.00"},
+    {"2^120, the first in exponent form", bits(16383 + 120, Extended::kIntegerBit), " 1.3E+0036"},
+    {"-2^120", bits(0x8000 | (16383 + 120), Extended::kIntegerBit), "-1.3E+0036"},
+    {"just below 0.125 rounds up, held to 17 decimals", bits(16383 - 4, 0xFFFFFFFFFFFFFFFF),
+     "0.13"},
     // With a lead digit '1' (m from 10 to 16) the digits are rounded at the third significant
     // digit and the second is written as it then stands: 1.1897e4932 and 1.06e37 lose it.
     {"lead digit 1: the largest extended value", bits(0x7FFE, 0xFFFFFFFFFFFFFFFF), " 1.1E+4932"},

@@ -2,6 +2,7 @@
 
 #include "widgets/RegionalSettings.h"
 
+#include <QApplication>
 #include <QTest>
 
 class TestRegionalSettings : public QObject
@@ -57,12 +58,12 @@ void TestRegionalSettings::settingsFromTheShortDateFormat()
 
 void TestRegionalSettings::readingSetsTheProcessWideSettings()
 {
+    // main() makes the system locale German, whose short date format is "dd.MM.yy".
+    QCOMPARE(QLocale::system().name(), QStringLiteral("de_DE"));
     tallix::ScopedDateSettings restore(tallix::DateSettings {"x", '#'});
     readRegionalDateSettings();
-    const tallix::DateSettings expected
-        = dateSettingsFromFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
-    QCOMPARE(tallix::dateSettings().DatePattern, expected.DatePattern);
-    QCOMPARE(tallix::dateSettings().DateDelimiter, expected.DateDelimiter);
+    QCOMPARE(QString::fromStdString(tallix::dateSettings().DatePattern), QStringLiteral("dd/mm/yy"));
+    QCOMPARE(tallix::dateSettings().DateDelimiter, '.');
 }
 
 void TestRegionalSettings::namesComeFromTheLocale_data()
@@ -97,5 +98,12 @@ void TestRegionalSettings::namesComeFromTheLocale()
     QVERIFY(regionalMonthName(locale, 13).isEmpty());
 }
 
-QTEST_MAIN(TestRegionalSettings)
+int main(int argc, char *argv[])
+{
+    // One system locale whatever the machine's: the toolkit reads it from the environment.
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    QApplication app(argc, argv);
+    TestRegionalSettings test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_regionalsettings.moc"
