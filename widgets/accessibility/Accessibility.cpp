@@ -7,6 +7,7 @@
 #include "widgets/accessibility/CalPopAccessible.h"
 #include "widgets/accessibility/LineEditAccessible.h"
 #include "widgets/accessibility/RichTextAccessible.h"
+#include "widgets/accessibility/SpokenText.h"
 #include "widgets/accessibility/UrlLabelAccessible.h"
 
 #include <QAccessibleWidget>
@@ -15,6 +16,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -140,6 +142,24 @@ public:
         if (t == QAccessible::Name && own.isEmpty())
             own = widget()->windowTitle();
         return own;
+    }
+};
+
+// The text of a message box, whole (SpokenText.h).
+class MessageTextAccessible : public QAccessibleWidget
+{
+public:
+    explicit MessageTextAccessible(QLabel *label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString own = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && own.isEmpty())
+            own = static_cast<QLabel *>(widget())->text();
+        return spokenText(own);
     }
 };
 
@@ -302,6 +322,10 @@ QAccessibleInterface *programInterface(const QString &className, QObject *object
     auto *control = static_cast<QWidget *>(object);
     if (flagged(control, DecorationProperty))
         return new DecorationAccessible(control);
+    // The message box names its message label so.
+    if (className == QLatin1String(QLabel::staticMetaObject.className())
+        && control->objectName() == QLatin1String("qt_msgbox_label"))
+        return new MessageTextAccessible(static_cast<QLabel *>(control));
     if (flagged(control, WindowProperty))
         return new WindowAccessible(control);
     if (className == QLatin1String(QTextBrowser::staticMetaObject.className()))
