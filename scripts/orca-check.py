@@ -259,6 +259,47 @@ def check_about_box(speech, window):
     return bool(speech.wait_for("Tallix Computer", "the window is not back after the About box"))
 
 
+def check_help(speech):
+    """Help, Contents: Tab into the text, Tab to the first link (its text), Tab to the second,
+    Enter (the new title), Down (the page's second line, read from its top)."""
+    speech.mark()
+    speech.chord("alt", "h")
+    if not speech.wait_for("Contents", "Alt+H does not open the Help menu"):
+        return False
+    speech.mark()
+    xdotool("key", "Return")
+    if not speech.wait_for("Tallix Computer Help: Contents", "Help, Contents is not heard"):
+        return False
+    if not speech.wait_for("Contents push button", "the help window does not start on Contents"):
+        return False
+    speech.mark()
+    xdotool("key", "Tab")
+    if not speech.wait_for("Help text", "Tab does not reach the help text"):
+        return False
+    for link in ("The fields of the window", "How the four scores are computed"):
+        speech.mark()
+        xdotool("key", "Tab")
+        if not speech.wait(lambda said: any(line.startswith(link) for line in said),
+                           "Tab in the help does not say the link '%s'" % link):
+            return False
+    speech.mark()
+    xdotool("key", "Return")
+    if not speech.wait_for("Tallix Computer Help: The four scores",
+                           "following a link does not say the new page's title"):
+        return False
+    speech.mark()
+    xdotool("key", "Down")
+    # From the top of the page: its heading, then the line under it.
+    if not speech.wait(lambda said: any(line.startswith("How the four scores are computed")
+                                        for line in said),
+                       "Down does not read the page's line from its top"):
+        return False
+    speech.mark()
+    xdotool("key", "Down")
+    return bool(speech.wait(lambda said: any(line and line not in KEY_ECHO for line in said),
+                            "the next Down reads nothing"))
+
+
 def start_orca(processes, env, work):
     if not shutil.which("orca"):
         die("orca is missing (scripts/setup.sh installs it)")
@@ -297,6 +338,7 @@ def check_desktop(processes, env, work, speech):
     if check_compute(speech) and check_calendar(speech):
         check_invalid_date(speech)
     check_about_box(speech, window)
+    check_help(speech)
     if program.poll() is not None:
         fail("the program ended with code %s" % program.returncode)
 

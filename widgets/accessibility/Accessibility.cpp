@@ -211,8 +211,19 @@ protected:
         const QEvent::Type type = event->type();
         // Every widget is polished once before it is first shown: a calendar popup is watched
         // from then on.
-        if (type == QEvent::Polish)
+        if (type == QEvent::Polish) {
             watchCalendarPopup(watched);
+            watchRichText(watched);
+        }
+        // The new title of a window of its own (the help's, on following a link) is
+        // announced: the toolkit reports a changed name in a form that a screen reader cannot
+        // speak.
+        if (type == QEvent::WindowTitleChange && watched->isWidgetType()
+            && flagged(watched, WindowProperty)) {
+            auto *window = static_cast<QWidget *>(watched);
+            if (window->isVisible())
+                Accessibility::announce(window, window->windowTitle());
+        }
         if (type == QEvent::Hide)
             reportFocusAfterLinkMenu(watched);
         if (type != QEvent::FocusIn && type != QEvent::FocusOut)
