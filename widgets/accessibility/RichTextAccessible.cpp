@@ -1,5 +1,6 @@
 #include "widgets/accessibility/RichTextAccessible.h"
 
+#include "widgets/accessibility/Helper.h"
 #include "widgets/accessibility/RowlessTableInterface.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -223,7 +224,6 @@ public:
     explicit LinkReporter(QTextBrowser *browser)
         : QObject(browser)
     {
-        setObjectName(QLatin1String(Name));
         browser->installEventFilter(this);
     }
 
@@ -259,12 +259,8 @@ private:
 
 void watchRichText(QObject *object)
 {
-    auto *browser = qobject_cast<QTextBrowser *>(object);
-    // Found by name: without a meta-object of its own, a cast would take any child for it.
-    if (browser
-        && !browser->findChild<QObject *>(QLatin1String(LinkReporter::Name),
-                                          Qt::FindDirectChildrenOnly))
-        new LinkReporter(browser);
+    if (auto *browser = qobject_cast<QTextBrowser *>(object))
+        helperOf<LinkReporter>(browser);
 }
 
 RichTextAccessible::RichTextAccessible(QTextBrowser *browser)
