@@ -25,6 +25,9 @@ HelpWindow::HelpWindow(QWidget *owner)
     // The pages link only to each other; nothing outside the program is ever opened.
     m_browser->setOpenExternalLinks(false);
     m_browser->setOpenLinks(true);
+    // The arrow keys move a reading point through the text, as in any document, so that a
+    // screen reader reads the line it comes to; Tab still goes from link to link.
+    m_browser->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
 
     auto *contents = new QPushButton(tr("&Contents"));
     auto *back = new QPushButton(tr("&Back"));

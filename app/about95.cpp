@@ -6,6 +6,7 @@
 #include "app/DesignControls.h"
 #include "app/WindowStates.h"
 #include "widgets/UrlLabel.h"
+#include "widgets/accessibility/Accessibility.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -53,7 +54,9 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     m_imgIcon->setObjectName(QStringLiteral("imgIcon"));
     place(m_imgIcon, 10, 10, 32, 32);
     m_lblApp = addLabel("lblApp", tr("Application"), this, 77, 17);
-    addLabel("lblWindows", tr("Windows 95"), this, 77, 34);
+    // The captions are heard with what they name: a screen reader reads a dialog's texts of
+    // three words and more only, and none that its title holds.
+    Accessibility::markAsSpokenWithItsControl(addLabel("lblWindows", tr("Windows 95"), this, 77, 34));
     addLink("UrlLabel1", tr("Home Page"), TALLIX_HOME_PAGE, this, 56);
     addLink("UrlLabel2", tr("E-Mail"), TALLIX_EMAIL, this, 80);
     addLabel("lblCopyright", tr("Copyright \u00a9 2026 The Tallix Computer developers"), this, 77,
@@ -67,8 +70,10 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     bev1->setObjectName(QStringLiteral("bev1"));
     place(bev1, 77, 158, 250, 2);
     m_lblPhys = addLabel("lblPhys", tr("Physical Memory Available to Windows:"), this, 77, 169);
+    Accessibility::markAsSpokenWithItsControl(m_lblPhys);
     m_lblPhysical = addLabel("lblPhysical", QString(), this, 272, 169);
     m_lblSysRes = addLabel("lblSysRes", tr("System Resources:"), this, 77, 190);
+    Accessibility::markAsSpokenWithItsControl(m_lblSysRes);
     m_lblResFree = addLabel("lblResFree", QString(), this, 272, 190);
 
     m_cmdOK = new QPushButton(tr("OK"), this);
@@ -139,13 +144,18 @@ void TfrmAbout::FormShow()
     setWindowTitle(tr("About %1").arg(title));
     m_lblApp->setText(title);
     m_lblApp->adjustSize();
+    if (const auto *windows = findChild<QLabel *>(QStringLiteral("lblWindows")))
+        m_lblApp->setAccessibleName(title + QStringLiteral(", ") + windows->text());
     setFixedWidth(scaled(ClientWidth));
     m_lblPhysical->setText(memoryText(m_figures.totalPhysicalMemory()));
+    m_lblPhysical->setAccessibleName(m_lblPhys->text() + QLatin1Char(' ') + m_lblPhysical->text());
     fitFigure(m_lblPhysical, m_lblPhys);
     // This system has no free user resources; the share of physical memory still available
     // is the nearest measure of room left.
     if (const std::optional<int> percent = m_figures.availableMemoryPercent()) {
         m_lblResFree->setText(tr("%1% Free").arg(*percent));
+        m_lblResFree->setAccessibleName(m_lblSysRes->text() + QLatin1Char(' ')
+                                        + m_lblResFree->text());
         fitFigure(m_lblResFree, m_lblSysRes);
     } else if (app) {
         app->showMessage(QMessageBox::NoIcon, tr("GetProcAddress16 failure"));

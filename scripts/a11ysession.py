@@ -80,15 +80,15 @@ def read_line(stream, what, deadline):
     return line.decode().strip()
 
 
-def xdotool(*args, output=False):
-    """Runs xdotool; its output when asked for. A failure, or no end by the deadline, ends the
-    check."""
+def xdotool(*args, output=False, may_fail=False):
+    """Runs xdotool; its output when asked for. A failure (unless it may fail, as a search that
+    finds nothing does), or no end by the deadline, ends the check."""
     try:
         done = subprocess.run(["xdotool"] + list(args), capture_output=True, text=True,
                               timeout=WAIT)
     except subprocess.TimeoutExpired:
         die("xdotool %s did not end within %d s" % (" ".join(args), WAIT))
-    if done.returncode != 0:
+    if done.returncode != 0 and not may_fail:
         die("xdotool %s failed: %s" % (" ".join(args), done.stderr.strip()))
     return done.stdout.split() if output else None
 

@@ -37,7 +37,7 @@ a11ysession.name = "orca-check"
 DEFAULT_RESULTS = ("TIS: 22.67, TIG: 20.50, Dec: 0.00, EPR: 0.00, Your Total: 43.17, "
                    "Points Needed: -43.17, Needed/Test: -21.58")
 # What Orca says of the keys that the check presses.
-KEY_ECHO = {"space", "tab", "left alt", "down", "up", "right", "left", "escape", "return",
+KEY_ECHO = {"F10", "space", "tab", "left alt", "down", "up", "right", "left", "escape", "return",
             "left shift", "shift tab", "F10", "page down", "slash"}
 # A date as the calendar names a day.
 DAY = re.compile(r"\b(January|February|March|April|May|June|July|August|September|October|"
@@ -78,20 +78,33 @@ class Speech:
         except FileNotFoundError:
             return 0
 
-    def chord(self, modifier, key):
-        """Presses key while modifier is held, and lets the modifier go only once Orca has
-        seen key go: Orca holds each key press until it has decided whether the key is its
-        own, while a release passes at once, so that the program could see the modifier go
-        before the key comes (and Alt alone opens the menu)."""
-        seen = "PROCESS ATSPI_KEY_RELEASED_EVENT: '%s'" % key
-        before = self.log_count(seen)
-        xdotool("keydown", "--clearmodifiers", modifier)
-        try:
-            xdotool("key", key)
+    def press(self, key, modifier=None, shown=None):
+        """Presses key, with modifier held when given, one step at a time: Orca holds each key
+        press until it has decided whether the key is its own, while other key events pass at
+        once, so that the program could see a release before its press (Alt going before the
+        key comes opens the menu). Each next step waits until Orca has let the last one go.
+        shown is the key's name under the modifier, when it has another (Backtab)."""
+        def step(action, name, kind, shown=None):
+            seen = "PROCESS ATSPI_KEY_%s_EVENT: '%s'" % (kind, shown or name)
+            before = self.log_count(seen)
+            xdotool(action, name)
             until(lambda: self.log_count(seen) > before,
-                  "Orca does not see %s+%s" % (modifier, key))
+                  "Orca does not see %s %s" % (name, kind.lower()))
+
+        keysym = {"alt": "Alt_L", "shift": "Shift_L", "ctrl": "Control_L"}
+        if modifier:
+            step("keydown", keysym[modifier], "PRESSED")
+        try:
+            try:
+                step("keydown", key, "PRESSED", shown)
+            finally:
+                step("keyup", key, "RELEASED", shown)
         finally:
-            xdotool("keyup", modifier)
+            if modifier:
+                xdotool("keyup", keysym[modifier])
+
+    def chord(self, modifier, key, shown=None):
+        self.press(key, modifier, shown)
 
     def mark(self):
         """From now on: what since() returns starts here."""
@@ -196,6 +209,97 @@ def check_invalid_date(speech):
     return bool(speech.wait_for("Date of Service", "Tab out of '05/01/2000' does not move on"))
 
 
+def check_about_box(speech, window):
+    """Help, About: a dialog with its title and texts; Tab to the first link, Shift+F10, Enter on
+    Copy: back on the link, and said so; OK closes the box."""
+    speech.mark()
+    speech.chord("alt", "h")
+    if not speech.wait_for("Contents", "Alt+H does not open the Help menu"):
+        return False
+    speech.mark()
+    # The menu opens on its first item, and Up goes round to the last one.
+    xdotool("key", "Up", "Return")
+    if not speech.wait_for("OK push button", "the About box does not open on its OK button"):
+        return False
+    said = speech.since()
+    box = next((line for line in said if "About Tallix Computer 3.1 dialog" in line), None)
+    if box is None:
+        fail("the About box is not announced as a dialog with its title: %r" % said)
+    else:
+        for text in ("Tallix Computer 3.1, Windows 95", "Copyright", "MIT License",
+                     "Physical Memory Available to Windows: ", " KB",
+                     "System Resources: ", "% Free"):
+            if text not in box:
+                fail("the About box is announced without '%s': %r" % (text, box))
+    speech.mark()
+    xdotool("key", "Tab")
+    if not speech.wait_for("Home Page link", "Tab in the About box does not reach the link"):
+        return False
+    speech.mark()
+    speech.chord("shift", "F10")
+    if not speech.wait_for("Copy", "Shift+F10 on the link does not open its menu"):
+        return False
+    speech.mark()
+    xdotool("key", "Return")
+    if not speech.wait_for("Home Page link", "after Copy, Orca is not back on the link"):
+        return False
+    speech.mark()
+    # Shift+Tab back to OK, which closes the box.
+    speech.chord("shift", "Tab", "Backtab")
+    if not speech.wait_for("OK push button", "Shift+Tab from the link does not reach OK"):
+        return False
+    xdotool("key", "Return")
+    # An X server without a window manager gives the window under the box no keyboard focus
+    # of itself.
+    until(lambda: not xdotool("search", "--onlyvisible", "--name", "^About Tallix", output=True,
+                              may_fail=True),
+          "OK does not close the About box")
+    speech.mark()
+    xdotool("windowfocus", "--sync", window)
+    return bool(speech.wait_for("Tallix Computer", "the window is not back after the About box"))
+
+
+def check_help(speech):
+    """Help, Contents: Tab into the text, Tab to the first link (its text), Tab to the second,
+    Enter (the new title), Down (the page's second line, read from its top)."""
+    speech.mark()
+    speech.chord("alt", "h")
+    if not speech.wait_for("Contents", "Alt+H does not open the Help menu"):
+        return False
+    speech.mark()
+    xdotool("key", "Return")
+    if not speech.wait_for("Tallix Computer Help: Contents", "Help, Contents is not heard"):
+        return False
+    if not speech.wait_for("Contents push button", "the help window does not start on Contents"):
+        return False
+    speech.mark()
+    xdotool("key", "Tab")
+    if not speech.wait_for("Help text", "Tab does not reach the help text"):
+        return False
+    for link in ("The fields of the window", "How the four scores are computed"):
+        speech.mark()
+        xdotool("key", "Tab")
+        if not speech.wait(lambda said: any(line.startswith(link) for line in said),
+                           "Tab in the help does not say the link '%s'" % link):
+            return False
+    speech.mark()
+    xdotool("key", "Return")
+    if not speech.wait_for("Tallix Computer Help: The four scores",
+                           "following a link does not say the new page's title"):
+        return False
+    speech.mark()
+    xdotool("key", "Down")
+    # From the top of the page: its heading, then the line under it.
+    if not speech.wait(lambda said: any(line.startswith("How the four scores are computed")
+                                        for line in said),
+                       "Down does not read the page's line from its top"):
+        return False
+    speech.mark()
+    xdotool("key", "Down")
+    return bool(speech.wait(lambda said: any(line and line not in KEY_ECHO for line in said),
+                            "the next Down reads nothing"))
+
+
 def start_orca(processes, env, work):
     if not shutil.which("orca"):
         die("orca is missing (scripts/setup.sh installs it)")
@@ -233,6 +337,8 @@ def check_desktop(processes, env, work, speech):
         return
     if check_compute(speech) and check_calendar(speech):
         check_invalid_date(speech)
+    check_about_box(speech, window)
+    check_help(speech)
     if program.poll() is not None:
         fail("the program ended with code %s" % program.returncode)
 

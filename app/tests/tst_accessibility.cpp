@@ -10,6 +10,8 @@
 #include "points/dates.h"
 
 #include <QAccessible>
+#include <QLabel>
+#include <QMessageBox>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -131,6 +133,25 @@ private slots:
         auto *edit = child<QLineEdit>(qPrintable(name));
         edit->setText(text);
         QCOMPARE(spoken(edit)->text(QAccessible::Description), description);
+    }
+
+    void aNulIsSpokenAsTheBoxShowsIt()
+    {
+        const QString message = QStringLiteral("'5") + QChar(0)
+            + QStringLiteral("E' is not a valid integer value.");
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Tallix Computer 3.1"), message,
+                        QMessageBox::Ok);
+        auto *text = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(text);
+        QCOMPARE(spoken(text)->text(QAccessible::Name),
+                 QString::fromUtf16(u"'5\u2400E' is not a valid integer value."));
+
+        auto *grade = child<QLineEdit>("PG");
+        grade->setText(QString::fromUtf16(u"5\0E", 3));
+        QAccessibleTextInterface *read = spoken(grade)->textInterface();
+        QCOMPARE(read->characterCount(), 3);
+        QCOMPARE(read->text(0, 3), QString::fromUtf16(u"5\u2400E"));
+        QCOMPARE(spoken(grade)->text(QAccessible::Value), QString::fromUtf16(u"5\u2400E"));
     }
 
     void decorationHasNoName_data()

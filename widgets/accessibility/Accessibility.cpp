@@ -2,18 +2,23 @@
 
 #include "widgets/CalPop.h"
 #include "widgets/DateEd97.h"
+#include "widgets/UrlLabel.h"
 #include "widgets/accessibility/Announcement.h"
 #include "widgets/accessibility/CalPopAccessible.h"
 #include "widgets/accessibility/LineEditAccessible.h"
 #include "widgets/accessibility/RichTextAccessible.h"
+#include "widgets/accessibility/SpokenText.h"
 #include "widgets/accessibility/UrlLabelAccessible.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QTimer>
@@ -43,22 +48,11 @@ public:
     QString text(QAccessible::Text) const override { return QString(); }
 };
 
-// A plain group box whose children are read without the captions that their controls speak.
-class GroupBoxAccessible : public QAccessibleWidget
+// A container whose children are read without the captions that their controls speak.
+class ContainerAccessible : public QAccessibleWidget
 {
 public:
-    explicit GroupBoxAccessible(QGroupBox *box)
-        : QAccessibleWidget(box, QAccessible::Grouping)
-    {
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        QString own = QAccessibleWidget::text(t);
-        if (t == QAccessible::Name && own.isEmpty())
-            own = groupBox()->title().remove(QLatin1Char('&'));
-        return own;
-    }
+    using QAccessibleWidget::QAccessibleWidget;
 
     int childCount() const override { return int(readChildren().size()); }
 
@@ -77,11 +71,50 @@ public:
         return int(readChildren().indexOf(child->object()));
     }
 
+    // Whether the widget has a caption that its control speaks among its children.
+    static bool leavesOutCaptions(const QWidget *container)
+    {
+        for (const QObject *object : container->children()) {
+            if (object->isWidgetType() && flagged(object, SpokenWithControlProperty))
+                return true;
+        }
+        return false;
+    }
+
+protected:
+    QList<QWidget *> readChildren() const
+    {
+        QList<QWidget *> children;
+        for (QObject *object : widget()->children()) {
+            auto *child = qobject_cast<QWidget *>(object);
+            if (child && !child->isWindow() && !flagged(child, SpokenWithControlProperty))
+                children << child;
+        }
+        return children;
+    }
+};
+
+// A plain group box: named by its title, which labels everything read inside it.
+class GroupBoxAccessible : public ContainerAccessible
+{
+public:
+    explicit GroupBoxAccessible(QGroupBox *box)
+        : ContainerAccessible(box, QAccessible::Grouping)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString own = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && own.isEmpty())
+            own = groupBox()->title().remove(QLatin1Char('&'));
+        return own;
+    }
+
     QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
     relations(QAccessible::Relation match) const override
     {
         auto related = QAccessibleWidget::relations(match);
-        // The title labels everything read inside the box.
         if ((match & QAccessible::Labelled) && !groupBox()->title().isEmpty()) {
             for (QWidget *child : readChildren())
                 related.append(
@@ -92,16 +125,41 @@ public:
 
 private:
     QGroupBox *groupBox() const { return static_cast<QGroupBox *>(widget()); }
+};
 
-    QList<QWidget *> readChildren() const
+// A dialog whose figures speak their captions, as the About box's do.
+class DialogAccessible : public ContainerAccessible
+{
+public:
+    explicit DialogAccessible(QWidget *dialog)
+        : ContainerAccessible(dialog, QAccessible::Dialog)
     {
-        QList<QWidget *> children;
-        for (QObject *object : groupBox()->children()) {
-            auto *child = qobject_cast<QWidget *>(object);
-            if (child && !child->isWindow() && !flagged(child, SpokenWithControlProperty))
-                children << child;
-        }
-        return children;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString own = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && own.isEmpty())
+            own = widget()->windowTitle();
+        return own;
+    }
+};
+
+// The text of a message box, whole (SpokenText.h).
+class MessageTextAccessible : public QAccessibleWidget
+{
+public:
+    explicit MessageTextAccessible(QLabel *label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString own = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && own.isEmpty())
+            own = static_cast<QLabel *>(widget())->text();
+        return spokenText(own);
     }
 };
 
@@ -153,8 +211,21 @@ protected:
         const QEvent::Type type = event->type();
         // Every widget is polished once before it is first shown: a calendar popup is watched
         // from then on.
-        if (type == QEvent::Polish)
+        if (type == QEvent::Polish) {
             watchCalendarPopup(watched);
+            watchRichText(watched);
+        }
+        // The new title of a window of its own (the help's, on following a link) is
+        // announced: the toolkit reports a changed name in a form that a screen reader cannot
+        // speak.
+        if (type == QEvent::WindowTitleChange && watched->isWidgetType()
+            && flagged(watched, WindowProperty)) {
+            auto *window = static_cast<QWidget *>(watched);
+            if (window->isVisible())
+                Accessibility::announce(window, window->windowTitle());
+        }
+        if (type == QEvent::Hide)
+            reportFocusAfterLinkMenu(watched);
         if (type != QEvent::FocusIn && type != QEvent::FocusOut)
             return QObject::eventFilter(watched, event);
         if (type == QEvent::FocusIn)
@@ -192,6 +263,23 @@ private:
             if (explained && explained->hasFocus())
                 Accessibility::announce(explained->window(),
                                         LineEditAccessible::dateProblem(explained));
+        });
+    }
+
+    // A link label's menu takes no focus from the label in the toolkit's eyes, so that nothing
+    // reports the focus back on the label when the menu closes, and a screen reader stays in
+    // the closed menu ("Copy. 1 of 1."). Once the menu is gone, the label's focus is reported.
+    void reportFocusAfterLinkMenu(QObject *watched)
+    {
+        auto *menu = qobject_cast<QMenu *>(watched);
+        if (!menu || !qobject_cast<TUrlLabel *>(menu->parent()))
+            return;
+        QPointer<QWidget> label(menu->parentWidget());
+        QTimer::singleShot(0, this, [label] {
+            if (label && label->hasFocus() && !QApplication::activePopupWidget()) {
+                QAccessibleEvent focus(label.data(), QAccessible::Focus);
+                QAccessible::updateAccessibility(&focus);
+            }
         });
     }
 
@@ -245,6 +333,10 @@ QAccessibleInterface *programInterface(const QString &className, QObject *object
     auto *control = static_cast<QWidget *>(object);
     if (flagged(control, DecorationProperty))
         return new DecorationAccessible(control);
+    // The message box names its message label so.
+    if (className == QLatin1String(QLabel::staticMetaObject.className())
+        && control->objectName() == QLatin1String("qt_msgbox_label"))
+        return new MessageTextAccessible(static_cast<QLabel *>(control));
     if (flagged(control, WindowProperty))
         return new WindowAccessible(control);
     if (className == QLatin1String(QTextBrowser::staticMetaObject.className()))
@@ -253,6 +345,9 @@ QAccessibleInterface *programInterface(const QString &className, QObject *object
         auto *box = static_cast<QGroupBox *>(control);
         return box->isCheckable() ? nullptr : new GroupBoxAccessible(box);
     }
+    if (className == QLatin1String(QDialog::staticMetaObject.className())
+        && ContainerAccessible::leavesOutCaptions(control))
+        return new DialogAccessible(control);
     if (QAccessibleInterface *link = urlLabelInterface(className, object))
         return link;
     if (QAccessibleInterface *popup = calendarPopupInterface(className, object))

@@ -1,5 +1,7 @@
 #include "widgets/accessibility/Announcement.h"
 
+#include "widgets/accessibility/Helper.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QObject>
@@ -64,18 +66,17 @@ private:
     QString m_text;
 };
 
-constexpr char AnnouncerName[] = "tallixAnnouncer";
-
 // The status bar and its notification of one window, owned by the window.
 class Announcer : public QObject
 {
 public:
+    static constexpr char Name[] = "tallixAnnouncer";
+
     explicit Announcer(QWidget *window)
         : QObject(window)
         , m_bar(new AnnouncementPart(window, QAccessible::StatusBar))
         , m_notification(new AnnouncementPart(window, QAccessible::Notification))
     {
-        setObjectName(QLatin1String(AnnouncerName));
         m_bar->setChild(m_notification);
         m_notification->setParent(m_bar);
         m_ids[0] = QAccessible::registerAccessibleInterface(m_bar);
@@ -110,12 +111,7 @@ void announce(QWidget *window, const QString &sentence)
 {
     if (!window || !QAccessible::isActive())
         return;
-    // Found by name: without a meta-object of its own, a cast would take any child for it.
-    auto *announcer = static_cast<Announcer *>(
-        window->findChild<QObject *>(QLatin1String(AnnouncerName), Qt::FindDirectChildrenOnly));
-    if (!announcer)
-        announcer = new Announcer(window);
-    announcer->announce(sentence);
+    helperOf<Announcer>(window)->announce(sentence);
 }
 
 } // namespace Accessibility

@@ -5,6 +5,7 @@
 #include "widgets/CalPop.h"
 #include "widgets/DateEd97.h"
 #include "widgets/accessibility/Announcement.h"
+#include "widgets/accessibility/Helper.h"
 #include "widgets/accessibility/RowlessTableInterface.h"
 
 #include <QAccessible>
@@ -454,7 +455,6 @@ public:
     explicit PopupReporter(TfrmCalPop *popup)
         : QObject(popup)
     {
-        setObjectName(QLatin1String(Name));
         connect(popup, &TfrmCalPop::currentDayChanged, this,
                 [popup](bool monthChanged) { reportChange(popup, monthChanged); });
         popup->installEventFilter(this);
@@ -486,12 +486,8 @@ QAccessibleInterface *calendarPopupInterface(const QString &className, QObject *
 
 void watchCalendarPopup(QObject *object)
 {
-    auto *popup = qobject_cast<TfrmCalPop *>(object);
-    // Found by name: without a meta-object of its own, a cast would take any child for it.
-    if (popup
-        && !popup->findChild<QObject *>(QLatin1String(PopupReporter::Name),
-                                        Qt::FindDirectChildrenOnly))
-        new PopupReporter(popup);
+    if (auto *popup = qobject_cast<TfrmCalPop *>(object))
+        helperOf<PopupReporter>(popup);
 }
 
 QAccessibleInterface *applicationInterface(const QString &className, QObject *object)

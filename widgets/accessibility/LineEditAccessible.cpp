@@ -3,6 +3,7 @@
 #include "points/dates.h"
 #include "points/errors.h"
 #include "widgets/DateEd97.h"
+#include "widgets/accessibility/SpokenText.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -29,7 +30,8 @@ QLineEdit *LineEditAccessible::lineEdit() const
 
 QString LineEditAccessible::readingText() const
 {
-    return lineEdit()->echoMode() == QLineEdit::Normal ? lineEdit()->text() : QString();
+    return lineEdit()->echoMode() == QLineEdit::Normal ? spokenText(lineEdit()->text())
+                                                       : QString();
 }
 
 QString LineEditAccessible::dateProblem(const QLineEdit *edit)
@@ -39,7 +41,7 @@ QString LineEditAccessible::dateProblem(const QLineEdit *edit)
     try {
         tallix::ParseDateText(edit->text().toStdString());
     } catch (const tallix::ConversionError &error) {
-        return QString::fromStdString(error.message());
+        return spokenText(QString::fromStdString(error.message()));
     }
     return QString();
 }

@@ -1,8 +1,10 @@
 #include "widgets/accessibility/RichTextAccessible.h"
 
+#include "widgets/accessibility/Helper.h"
 #include "widgets/accessibility/RowlessTableInterface.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -211,7 +213,55 @@ public:
     }
 };
 
+// Reports the link that the keyboard highlights as the text's selection, which it is: Tab
+// selects the next link's text, and the toolkit reports no selection of a text browser (nor
+// signals one that Tab makes).
+class LinkReporter : public QObject
+{
+public:
+    static constexpr char Name[] = "tallixLinkReporter";
+
+    explicit LinkReporter(QTextBrowser *browser)
+        : QObject(browser)
+    {
+        browser->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+                auto *browser = static_cast<QTextBrowser *>(watched);
+                // Once the browser has moved on to the link.
+                QMetaObject::invokeMethod(
+                    this, [browser] { reportSelection(browser); }, Qt::QueuedConnection);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static void reportSelection(QTextBrowser *browser)
+    {
+        const QTextCursor cursor = browser->textCursor();
+        if (!browser->hasFocus() || !cursor.hasSelection() || !QAccessible::isActive())
+            return;
+        QAccessibleTextSelectionEvent selected(browser, cursor.selectionStart(),
+                                               cursor.selectionEnd());
+        selected.setCursorPosition(cursor.position());
+        QAccessible::updateAccessibility(&selected);
+    }
+};
+
 } // namespace
+
+void watchRichText(QObject *object)
+{
+    if (auto *browser = qobject_cast<QTextBrowser *>(object))
+        helperOf<LinkReporter>(browser);
+}
 
 RichTextAccessible::RichTextAccessible(QTextBrowser *browser)
     : QAccessibleWidget(browser, QAccessible::EditableText)

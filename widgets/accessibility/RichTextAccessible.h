@@ -17,6 +17,10 @@
 class QTextBrowser;
 class QTextTable;
 
+// From then on tells assistive technology which link Tab has highlighted in a text browser, as
+// the toolkit does not; once for each browser. Before the browser is first shown.
+void watchRichText(QObject *object);
+
 class RichTextAccessible : public QAccessibleWidget, public PlainTextAnswers
 {
 public:
