@@ -44,7 +44,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A plain background, no panel and no on-screen keyboard: only the program draws.
+# A plain background, no panel and no on-screen keyboard: only the program draws. No fades
+# either, so that a shot shows the colours drawn whenever it is taken.
 cat >"$work/weston.ini" <<EOF
 [core]
 idle-time=0
@@ -53,6 +54,10 @@ idle-time=0
 background-color=0xff204060
 panel-position=none
 locking=false
+startup-animation=none
+animation=none
+close-animation=none
+focus-animation=none
 
 [input-method]
 path=
@@ -202,13 +207,20 @@ if command == 'bbox':
             ys.append(y)
             xs += [hits[0], hits[-1]]
     print(min(xs), min(ys), max(xs) + 1, max(ys) + 1) if xs else print('none')
-elif command == 'changed':
-    # The share, in per cent, of the pixels in x1 y1 x2 y2 that differ between two shots.
+elif command == 'drawn':
+    # What the second shot draws over x1 y1 x2 y2 where the first is plain (its most common
+    # colour there): the share, in per cent of the area, of such pixels that differ, and the
+    # number of colours in the second shot's area. A surface drawn blank or in one colour shows
+    # none of its own drawing there, or one colour.
     first, second = read_png(sys.argv[2]), read_png(sys.argv[3])
     x1, y1, x2, y2 = map(int, sys.argv[4:8])
-    total = (x2 - x1) * (y2 - y1)
-    changed = sum(first[y][x] != second[y][x] for y in range(y1, y2) for x in range(x1, x2))
-    print(100 * changed // total)
+    area = [(x, y) for y in range(y1, y2) for x in range(x1, x2)]
+    counts = {}
+    for x, y in area:
+        counts[first[y][x]] = counts.get(first[y][x], 0) + 1
+    plain = max(counts, key=counts.get)
+    drawn = sum(first[y][x] == plain and second[y][x] != plain for x, y in area)
+    print(100 * drawn // len(area), len({second[y][x] for x, y in area}))
 elif command == 'differing':
     # The number of pixels in x1 y1 x2 y2 of the first shot that differ from those of the
     # second shot moved by dx dy, where the pointer lies in neither.
@@ -264,11 +276,14 @@ expect_y=$((cy1 + menu + 40 + 21 - 2 + 1))
     || fail "the popup is at $px1,$py1, not beside its field at $expect_x,$expect_y"
 [ "$((px2 - px1)) x $((py2 - py1))" = "176 x 140" ] \
     || fail "the popup is $((px2 - px1)) x $((py2 - py1)), not 176 x 140"
+# The calendar's own drawing (its grid and texts, some 8% of its area where the window beneath
+# is plain) in several colours.
 popup_drawn() {
-    drawn=$(pixels changed "$work/first.png" "$work/popup.png" "$px1" "$py1" "$px2" "$py2")
-    [ "$drawn" -ge 50 ]
+    read -r drawn colours < <(pixels drawn "$work/first.png" "$work/popup.png" "$px1" "$py1" "$px2" "$py2")
+    [ "$drawn" -ge 4 ] && [ "$colours" -ge 3 ]
 }
-shot_until popup 30 popup_drawn || fail "the popup's area changed in only $drawn% of its pixels"
+shot_until popup 30 popup_drawn \
+    || fail "the popup draws in only $drawn% of its area, in $colours colours"
 echo "wayland-check: Alt+Down opened the 176 x 140 calendar popup at $px1,$py1, beside its field"
 
 send "key 1 1" "key 1 0"
@@ -293,20 +308,23 @@ requests_since() {
 rest_pointer() {
     send "motion $(($1 + 100)) $(($2 + 15))"
 }
-# The shot NAME.png, taken again until two in a row draw the window alike: what the program
-# drew once the focus and the pointer moved, not a frame on the way there.
-steady_shot() {
-    local name=$1 end=$((SECONDS + 30)) differing
-    shot "$name"
-    for (( ; ; )); do
-        mv "$work/$name.png" "$work/$name-previous.png"
-        mv "$work/$name.cursor" "$work/$name-previous.cursor"
-        shot "$name"
-        differing=$(pixels differing "$work/$name-previous.png" "$work/$name.png" \
+# The shot before.png, once Compute has the focus again (its button drawn as in first.png, where
+# it has it from the start) and two shots in a row draw the window alike: what the program drew
+# once the focus and the pointer moved, not a frame on the way there.
+compute_focused_and_steady() {
+    local bx=$((cx1 + 69)) by=$((cy1 + menu + 274))
+    differing=$(pixels differing "$work/first.png" "$work/before.png" "$bx" "$by" \
+        "$((bx + 75))" "$((by + 23))" 0 0)
+    [ "$differing" -eq 0 ] || return 1
+    if [ -f "$work/before-previous.png" ]; then
+        differing=$(pixels differing "$work/before-previous.png" "$work/before.png" \
             "$wx1" "$wy1" "$wx2" "$wy2" 0 0)
-        [ "$differing" -eq 0 ] && return 0
-        [ "$SECONDS" -lt "$end" ] || fail "the window never settled: $differing pixels changed"
-    done
+    else
+        differing=1
+    fi
+    cp "$work/before.png" "$work/before-previous.png"
+    cp "$work/before.cursor" "$work/before-previous.cursor"
+    [ "$differing" -eq 0 ]
 }
 # NAME.png draws the window at x1 y1 x2 y2 as before.png draws it at wx1 wy1 wx2 wy2, and
 # nothing else.
@@ -337,7 +355,8 @@ drawn_as_before() {
 }
 send "key 42 1" "key 15 1" "key 15 0" "key 42 0"
 rest_pointer "$wx1" "$wy1"
-steady_shot before
+shot_until before 30 compute_focused_and_steady \
+    || fail "Shift+Tab did not take the focus back to Compute, or the window did not settle"
 mark=$(wc -l <"$work/proto.log")
 send "motion $((wx2 - 31 - 9)) $((wy1 + 6 + 9))" "button 272 1" "button 272 0"
 for ((i = 0; i < 300; i++)); do
