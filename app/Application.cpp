@@ -6,6 +6,7 @@
 #include "points/errors.h"
 
 #include <QIcon>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -100,6 +101,7 @@ void TallixApplication::showMessage(QMessageBox::Icon icon, const QString &text)
         m_sink(m_title, text, icon);
         return;
     }
+    const QPointer<QWidget> before = activeWindow();
     QMessageBox box(icon, m_title, text, QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     if (m_mainWindow)
@@ -107,6 +109,9 @@ void TallixApplication::showMessage(QMessageBox::Icon icon, const QString &text)
     WindowStates::keep(&box, WindowStates::Refuse::Maximized | WindowStates::Refuse::FullScreen
                              | WindowStates::Refuse::Minimized);
     box.exec();
+    // The window that was active before is active again, where no window manager sees to it.
+    if (before && before->isVisible() && !before->isActiveWindow() && !activeWindow())
+        before->activateWindow();
 }
 
 void TallixApplication::showError(const QString &message)

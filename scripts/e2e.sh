@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# End-to-end check of the real program under Xvfb: without a display it says so and exits 1;
-# its window appears with the title "Tallix Computer", the designed client size and the class
-# that the desktop entry names; a click on Compute, quick or held, shows the stop box for a date
-# that cannot be read; and Controls, Exit ends it with exit code 0.
+# End-to-end check of the real program under Xvfb and the openbox window manager: without a
+# display it says so and exits 1; its window appears with the title "Tallix Computer", the
+# designed client size and the class that the desktop entry names; a click on Compute, quick or
+# held, shows the stop box for a date that cannot be read, in the end-of-cycle field or the date
+# of rank, and the focus then comes back to that field; and Controls, Exit ends it with exit
+# code 0.
 # TALLIX_BUILD_DIR names the build folder (default: build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,15 +13,17 @@ if [ ! -x "$program" ]; then
     echo "e2e: $program is not built" >&2
     exit 1
 fi
-for tool in Xvfb xdotool xwininfo xprop; do
+for tool in Xvfb openbox wmctrl xdotool xwininfo xprop; do
     command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 
 work=$(mktemp -d)
 xvfb_pid=
+wm_pid=
 app_pid=
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -50,6 +54,27 @@ export QT_QPA_PLATFORM=xcb
 # A bare X server has no session bus; without this the toolkit tries to start one.
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 
+# A window manager, as on a desktop: it reparents, decorates and focuses the windows, so clicks
+# and focus changes take the paths they take for a user. Its own configuration folder keeps the
+# user's settings out; it is ready once it names its check window on the root window.
+mkdir -p "$work/config"
+XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+wm_ready() {
+    local check
+    check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
+    [[ $check == *"window id # 0x"* ]] || return 1
+    # The check window names the manager once it has taken over the screen.
+    xprop -id "${check##* }" -notype _NET_WM_NAME 2>/dev/null | grep -q '"Openbox"'
+}
+for _ in $(seq 300); do
+    wm_ready && break
+    kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended: $(cat "$work/openbox.log")"
+    sleep 0.1
+done
+wm_ready || fail "openbox did not take over the screen: $(cat "$work/openbox.log")"
+echo "e2e: openbox manages the screen"
+
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 
@@ -74,30 +99,76 @@ icon_name=$(xprop -id "$window" _NET_WM_ICON_NAME)
 [ "$icon_name" = '_NET_WM_ICON_NAME(UTF8_STRING) = "Tallix Computer 3.1"' ] || fail "$icon_name"
 echo "e2e: ${class}; task-bar name 'Tallix Computer 3.1'"
 
-# A date that cannot be read in the end-of-cycle field, which keeps the focus: a quick click
-# and a click held 150 ms on Compute both show the stop box, captioned with the title.
-xdotool windowfocus --sync "$window"
-xdotool key --clearmodifiers Tab
-xdotool type --delay 20 '13/45/2000'
+# A date that cannot be read keeps the focus in its field: a quick click and a click held
+# 150 ms on Compute show the stop box, captioned with the title; once Return has closed it the focus is back in the field, where
+# Alt+Down opens the field's own calendar beside it (the button would open nothing).
 menu_height=$((height - 310))
-for hold in 0 0.15; do
-    xdotool mousemove --window "$window" $((69 + 37)) $((menu_height + 274 + 11))
-    xdotool mousedown 1
-    sleep "$hold"
-    xdotool mouseup 1
+window_y=$(xwininfo -id "$window" | sed -n 's/^ *Absolute upper-left Y: *//p')
+
+wait_for_stop_box() {
     # The main window matches too, by its task-bar name.
     box=
     for _ in $(seq 100); do
         box=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Tallix Computer 3\.1$' | grep -vx "$window" | head -n 1) && break
         sleep 0.1
     done
-    [ -n "$box" ] || fail "no stop box after a click held ${hold} s: $(cat "$work/app.log")"
+    [ -n "$box" ] || fail "no stop box after $1: $(cat "$work/app.log")"
     xdotool windowfocus --sync "$box"
     xdotool key --clearmodifiers Return
     timeout 10 bash -c "while xwininfo -id $box 2>/dev/null | grep -q IsViewable; do sleep 0.1; done" \
-        || fail "the stop box did not close"
-    echo "e2e: a click held ${hold} s on Compute showed the stop box"
+        || fail "the stop box did not close after $1"
+}
+
+# The field at designed top $1 has the focus: its calendar opens just under it.
+expect_focus_in_field() {
+    local top=$1 what=$2 popup= popup_y
+    timeout 10 bash -c "until xdotool getactivewindow 2>/dev/null | grep -qx $window; do sleep 0.1; done" \
+        || fail "the main window was not active again after $what"
+    xdotool key --clearmodifiers alt+Down
+    for _ in $(seq 100); do
+        popup=$(xdotool search --onlyvisible --pid "$app_pid" --name '' 2>/dev/null | while read -r id; do
+            [ "$id" = "$window" ] && continue
+            # The toolkit keeps a window of its own off the screen, at -100, -100.
+            xwininfo -id "$id" | grep -q 'Override Redirect State: yes' \
+                && ! xwininfo -id "$id" | grep -q 'Absolute upper-left X: *-' && echo "$id"
+        done | head -n 1) && [ -n "$popup" ] && break
+        sleep 0.1
+    done
+    [ -n "$popup" ] || fail "after $what the focus is not in the field (Alt+Down opened no calendar)"
+    popup_y=$(xwininfo -id "$popup" | sed -n 's/^ *Absolute upper-left Y: *//p')
+    local field_y=$((window_y + menu_height + top))
+    [ "$popup_y" -ge "$field_y" ] && [ "$popup_y" -lt $((field_y + 40)) ] \
+        || fail "after $what the calendar opened at y $popup_y, not beside the field at y $field_y"
+    xdotool key --clearmodifiers Escape
+    timeout 10 bash -c "while xwininfo -id $popup 2>/dev/null | grep -q IsViewable; do sleep 0.1; done" \
+        || fail "the calendar did not close"
+}
+
+click_compute() {
+    xdotool mousemove --window "$window" $((69 + 37)) $((menu_height + 274 + 11))
+    xdotool mousedown 1
+    sleep "$1"
+    xdotool mouseup 1
+}
+
+# Tab from Compute, which has the focus at start, reaches the end-of-cycle field; Tab twice
+# more the date of rank.
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers Tab
+xdotool type --delay 20 '13/45/2000'
+for hold in 0 0.15; do
+    click_compute "$hold"
+    wait_for_stop_box "a click held ${hold} s"
+    expect_focus_in_field 40 "a click held ${hold} s"
+    echo "e2e: a click held ${hold} s on Compute showed the stop box; the focus came back to the field"
 done
+# The end of cycle mended (its month part is selected), then the same for the date of rank.
+xdotool key --clearmodifiers 0 5 slash 0 1 Tab Tab
+xdotool type --delay 20 '13/45/2000'
+click_compute 0
+wait_for_stop_box "a click with the date of rank wrong"
+expect_focus_in_field 120 "a click with the date of rank wrong"
+echo "e2e: the same for the date of rank"
 
 # Controls, Exit by its access letters, as a user types them.
 xdotool windowfocus --sync "$window"
@@ -113,3 +184,58 @@ wait "$app_pid" || status=$?
 app_pid=
 [ "$status" -eq 0 ] || fail "exit code $status: $(tail -n 40 "$work/app.log")"
 echo "e2e: Controls, Exit ended the program with exit code 0"
+
+# At a scale factor of 2 the screen offers 512 x 384 window pixels, less than the help window's
+# usual size: its first opening, before the window manager has told its frame, fits the screen
+# with that frame, as later ones do.
+QT_SCALE_FACTOR=2 "$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^Tallix Computer$' | head -n 1) \
+    || fail "no window appeared at a scale factor of 2: $(cat "$work/app.log")"
+screen_width=$(xwininfo -root | sed -n 's/^ *Width: *//p')
+screen=$(xwininfo -root | sed -n 's/^ *Height: *//p')
+help_fits() {
+    local info extents left right top bottom x y w h
+    info=$(xwininfo -id "$1")
+    extents=$(xprop -id "$1" -notype _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ,)
+    [ -n "$extents" ] || return 1
+    read -r left right top bottom <<<"$extents"
+    x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    help_frame="$((w + left + right)) x $((h + top + bottom)) at $((x - left)), $((y - top))"
+    [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] && [ $((x + w + right)) -le "$screen_width" ] \
+        && [ $((y + h + bottom)) -le "$screen" ]
+}
+for opening in first second; do
+    xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers alt+h
+    timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^tallix-computer$' >/dev/null \
+        || fail "the Help menu did not open"
+    xdotool key Return
+    help=
+    for _ in $(seq 100); do
+        for id in $(xdotool search --onlyvisible --pid "$app_pid" --name 'Help' 2>/dev/null); do
+            [[ $(xdotool getwindowname "$id") == "Tallix Computer Help: "* ]] && help=$id
+        done
+        [ -n "$help" ] && break
+        sleep 0.1
+    done
+    [ -n "$help" ] \
+        || fail "Help, Contents opened no help window"
+    help_frame=
+    for _ in $(seq 100); do
+        help_fits "$help" && break
+        sleep 0.1
+    done
+    help_fits "$help" || fail "the help window's $opening opening, $help_frame, does not fit the screen of $screen_width x $screen"
+    echo "e2e: the help window's $opening opening at a scale factor of 2 fits the screen: $help_frame"
+    # Closed as its title bar's close button asks.
+    wmctrl -i -c "$help"
+    timeout 10 bash -c "while xwininfo -id $help 2>/dev/null | grep -q IsViewable; do sleep 0.1; done" \
+        || fail "the help window did not close"
+done
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+app_pid=

@@ -32,7 +32,7 @@ TALLIX_TEST_PACKAGES=(
     "${TALLIX_RUN_PACKAGES[@]}"
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     qt6-base-private-dev
-    xvfb xauth x11-utils xdotool libx11-dev libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
+    xvfb xauth x11-utils xdotool openbox wmctrl libx11-dev libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
     clang libclang-rt-14-dev
     g++-aarch64-linux-gnu qemu-user
     "${TALLIX_PACKAGING_PACKAGES[@]}"

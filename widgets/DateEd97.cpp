@@ -95,6 +95,9 @@ TDateEdit97::TDateEdit97(QWidget *parent)
     connect(this, &QLineEdit::selectionChanged, this, keepCaret);
     // Only digits and the separator can be typed; an input method could commit anything.
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        connect(app, &QApplication::focusChanged, this,
+                [this](QWidget *, QWidget *now) { focusMoved(now); });
 }
 
 TDateEdit97::~TDateEdit97() = default;
@@ -374,9 +377,13 @@ void TDateEdit97::focusInEvent(QFocusEvent *event)
         QLineEdit::focusInEvent(event);
     }
     hideSelectionHighlight(false);
-    // The focus given back by the popup or another window keeps the part the user selected.
-    if (returning)
+    // The focus given back by the popup or another window keeps the part the user selected,
+    // or selects the month part still due from the entering.
+    if (returning) {
+        if (m_enteredPartPending)
+            QMetaObject::invokeMethod(this, &TDateEdit97::selectEnteredPart, Qt::QueuedConnection);
         return;
+    }
     m_currentPart = 1;
     FindSeparators();
     // Selected once the toolkit has told assistive technology of the focus, which it does
@@ -390,9 +397,14 @@ void TDateEdit97::selectEnteredPart()
 {
     if (!m_enteredPartPending)
         return;
+    // A window (a stop box) that took the focus before the part was selected gives it back to
+    // a field that still selects it.
+    if (!hasFocus()) {
+        m_enteredPartPending = m_leftForAnotherWindow;
+        return;
+    }
     m_enteredPartPending = false;
-    if (hasFocus())
-        SelectPart();
+    SelectPart();
 }
 
 void TDateEdit97::focusOutEvent(QFocusEvent *event)
@@ -411,6 +423,11 @@ void TDateEdit97::focusOutEvent(QFocusEvent *event)
         m_leftForAnotherWindow = true;
         return;
     }
+    checkOnLeaving();
+}
+
+void TDateEdit97::checkOnLeaving()
+{
     const QString current = text();
     if (current.isEmpty()) {
         m_date = 0;
@@ -420,18 +437,43 @@ void TDateEdit97::focusOutEvent(QFocusEvent *event)
         m_date = tallix::ParseDateText(current.toStdString());
     } catch (const tallix::ConversionError &) {
         // No message: the focus comes back so that the text can be corrected.
-        if (!takingFocusBack)
+        if (!takingFocusBack) {
+            m_owedFocus = true;
             QTimer::singleShot(0, this, &TDateEdit97::takeFocusBack);
+        }
+    }
+}
+
+void TDateEdit97::focusMoved(QWidget *now)
+{
+    if (now == this) {
+        m_owedFocus = false;
+        return;
+    }
+    // A menu bar holds the focus only while its menus are used from the keyboard.
+    if (!now || now->window() != window() || now->focusPolicy() == Qt::NoFocus || !isVisible()
+        || !isEnabled())
+        return;
+    // The window came back to another control than this one: a press on a button that takes
+    // the focus only once its click (and the stop box that the click showed) is over, or a
+    // focus moved while the window was inactive. The field was left all the same.
+    if (m_leftForAnotherWindow) {
+        m_leftForAnotherWindow = false;
+        checkOnLeaving();
+    } else if (m_owedFocus) {
+        QTimer::singleShot(0, this, &TDateEdit97::takeFocusBack);
     }
 }
 
 void TDateEdit97::takeFocusBack()
 {
-    // Only while the focus stays in this window on another control.
+    // Only while the focus stays in this window on another control; else it waits until the
+    // window is active again and its focus moves.
     QWidget *focus = QApplication::focusWidget();
-    if (!focus || focus == this || focus->window() != window() || !isVisible() || !isEnabled()
-        || !window()->isActiveWindow())
+    if (!m_owedFocus || !focus || focus == this || focus->window() != window() || !isVisible()
+        || !isEnabled() || !window()->isActiveWindow())
         return;
+    m_owedFocus = false;
     takingFocusBack = true;
     setFocus(Qt::OtherFocusReason);
     takingFocusBack = false;

@@ -241,7 +241,13 @@ private:
     void layoutButtons();
     void popupAction();
     void clearAction();
+    // The check on leaving: the date read from the text, or the focus owed back when the text
+    // is no date.
+    void checkOnLeaving();
     void takeFocusBack();
+    // Another control of the window took the focus: the check runs for a field left while the
+    // window was inactive, and a field still owed the focus takes it.
+    void focusMoved(QWidget *now);
     // Without the focus (the popup open, another control or window active) the edit shows no
     // selection highlight.
     void hideSelectionHighlight(bool hide);
@@ -275,6 +281,9 @@ private:
     // The focus went to another window (the popup, a box, another program): when it comes
     // back from there, the selection stays as the user left it.
     bool m_leftForAnotherWindow = false;
+    // The text is no date and the field was left for another control: the focus comes back as
+    // soon as the window is active again (a box may have opened before it could).
+    bool m_owedFocus = false;
     // Entered, with the month part not selected yet.
     bool m_enteredPartPending = false;
     // The palette set before the focus left and the highlight was hidden (empty: none of

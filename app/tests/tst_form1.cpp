@@ -14,6 +14,7 @@
 #include "widgets/DateEd97.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -480,6 +481,73 @@ private slots:
             QCOMPARE(recorder.messages[0].text, message);
             QTRY_VERIFY(field->hasFocus());
             QCOMPARE(results(), Results(7, QString()));
+        }
+    }
+
+    void focusComesBackToTheFieldWithNoDateAfterTheStopBox_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("how");
+        for (const char *field : {"CycleEdit", "TIG"}) {
+            for (const char *how : {"click", "menu"})
+                QTest::addRow("%s, %s", field, how) << field << how;
+        }
+        // Shift+Tab from the first field goes round to Compute.
+        QTest::newRow("CycleEdit, Shift+Tab and Space") << "CycleEdit" << "Space";
+    }
+    void focusComesBackToTheFieldWithNoDateAfterTheStopBox()
+    {
+        // The real stop box, closed by Return: the field is left while its nested event loop
+        // runs, with the main window inactive.
+        QFETCH(QString, field);
+        QFETCH(QString, how);
+        showActive();
+        auto *date = child<TDateEdit97>(qPrintable(field));
+        typeInto(qPrintable(field), QStringLiteral("13/45/2000"));
+        QCOMPARE(date->text(), QStringLiteral("13/45/2000"));
+        QString shown;
+        QTimer closer;
+        QElapsedTimer waited;
+        waited.start();
+        connect(&closer, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isActiveWindow()) {
+                if (waited.elapsed() > 10000)
+                    closer.stop();
+                return;
+            }
+            closer.stop();
+            shown = box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        closer.start(10);
+        if (how == QLatin1String("click")) {
+            // Press and release with no event delivered in between, as a quick click comes.
+            QTest::mouseClick(child<QPushButton>("Compute"), Qt::LeftButton);
+        } else if (how == QLatin1String("Space")) {
+            // Space follows before the event loop has run, as a quick typist's keys come.
+            QTest::keyClick(date, Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget(), child<QPushButton>("Compute"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        } else {
+            m_form->findChild<QAction *>(QStringLiteral("Compute1"))->trigger();
+        }
+        QTRY_COMPARE(shown, QStringLiteral("'13/45/2000' is not a valid date."));
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QTRY_VERIFY2(date->hasFocus(), qPrintable(QApplication::focusWidget()
+                                                      ? QApplication::focusWidget()->objectName()
+                                                      : QStringLiteral("no focus")));
+        QCOMPARE(date->text(), QStringLiteral("13/45/2000"));
+        QCOMPARE(results(), Results(7, QString()));
+        if (how != QLatin1String("menu")) {
+            // Left for another control and taken back: its month selected, as a Tab leaves it.
+            QTRY_COMPARE(date->selectedText(), QStringLiteral("13"));
+        }
+        // Tab goes on from the field, not from a control the focus was lost to.
+        if (date == edit("TIG")) {
+            date->setText(QStringLiteral("12/01/1996"));
+            QTest::keyClick(date, Qt::Key_Tab);
+            QTRY_COMPARE(QApplication::focusWidget(), edit("PG"));
         }
     }
 
