@@ -4,6 +4,7 @@
 #include "app/WindowStates.h"
 #include "widgets/accessibility/Accessibility.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -81,10 +82,28 @@ void HelpWindow::showContents(const QString &helpFile)
     // program cannot raise it: shown anew, it is on top and has the focus.
     if (isVisible() && WindowStates::onWayland())
         WindowStates::showAnew(this);
+    // Fitted before it is shown, so that the window manager maps it at a size that fits, and
+    // again once shown, when its own frame may be known.
+    keepOnScreen();
     show();
     keepOnScreen();
     raise();
     activateWindow();
+}
+
+bool HelpWindow::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // The manager's frame, known once it has framed the window, may be larger than the main
+    // window's that stood for it (a resizable window's bottom edge): fitted again then.
+    const QEvent::Type type = event->type();
+    if (!m_framed && isVisible()
+        && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate)
+        && frameGeometry().size() != size()) {
+        m_framed = true;
+        keepOnScreen();
+    }
+    return handled;
 }
 
 void HelpWindow::keepOnScreen()
@@ -95,10 +114,15 @@ void HelpWindow::keepOnScreen()
     if (!where)
         return;
     const QRect area = where->availableGeometry();
-    const QSize frame = frameGeometry().size() - size();
+    // Until the window manager has framed the window (its first showing) the frame is not
+    // known: the main window's, framed by the same manager, stands for it.
+    QSize frame = frameGeometry().size() - size();
+    const QWidget *owner = parentWidget();
+    if (frame.isNull() && owner && owner->isVisible())
+        frame = owner->frameGeometry().size() - owner->size();
     resize(size().boundedTo(area.size() - frame));
     // Its smallest size may still be larger than the area: then it keeps the top left corner.
-    const QRect outer = frameGeometry();
+    const QRect outer(frameGeometry().topLeft(), size() + frame);
     move(std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width())),
          std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height())));
 }

@@ -22,10 +22,15 @@ public:
 
     QTextBrowser *browser() const { return m_browser; }
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     // Shrinks and moves the window, frame included, into the screen's free area.
     void keepOnScreen();
 
     QTextBrowser *m_browser;
     QString m_contents;
+    // Fitted with the frame that the window manager gave it.
+    bool m_framed = false;
 };

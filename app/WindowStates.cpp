@@ -93,6 +93,58 @@ private:
     bool m_takingBack = false;
 };
 
+// Gives the focus back to the control that had it once the compositor has activated the window
+// anew. Hiding takes the focus away and forgets that it came by the keyboard (which shows it
+// framed); and the toolkit may take the new surface's activation for the old one's, and then
+// gives the focus to no control.
+class FocusKeeper : public QObject
+{
+public:
+    FocusKeeper(QWidget *window, QWidget *focus, bool byKeyboard)
+        : QObject(window)
+        , m_window(window)
+        , m_focus(focus)
+        , m_byKeyboard(byKeyboard)
+    {
+        window->installEventFilter(this);
+        restore();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window)
+            return false;
+        if (event->type() == QEvent::Hide) {
+            deleteLater();
+        } else if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Paint) {
+            // After the toolkit's own handling of the event.
+            QTimer::singleShot(0, this, [this] {
+                if (m_window->isActiveWindow()) {
+                    restore();
+                    deleteLater();
+                }
+            });
+        }
+        return false;
+    }
+
+private:
+    void restore()
+    {
+        if (m_byKeyboard)
+            m_window->setAttribute(Qt::WA_KeyboardFocusChange, true);
+        if (m_focus && QApplication::focusWidget() != m_focus)
+            m_focus->setFocus(Qt::OtherFocusReason);
+        if (m_focus)
+            m_focus->update();
+    }
+
+    QWidget *m_window;
+    QPointer<QWidget> m_focus;
+    bool m_byKeyboard;
+};
+
 bool isModal(const QWidget *window)
 {
     return window->windowModality() != Qt::NonModal || window->isModal();
@@ -102,10 +154,12 @@ bool isModal(const QWidget *window)
 void reshow(QWidget *window)
 {
     const QPointer<QWidget> focus = window->focusWidget();
+    // Whether the focus came by the keyboard, which shows it framed.
+    const bool byKeyboard = window->testAttribute(Qt::WA_KeyboardFocusChange);
     window->QWidget::setVisible(false);
     window->QWidget::setVisible(true);
     if (focus)
-        focus->setFocus(Qt::ActiveWindowFocusReason);
+        new FocusKeeper(window, focus, byKeyboard);
 }
 
 } // namespace

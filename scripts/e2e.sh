@@ -13,7 +13,7 @@ if [ ! -x "$program" ]; then
     echo "e2e: $program is not built" >&2
     exit 1
 fi
-for tool in Xvfb openbox xdotool xwininfo xprop; do
+for tool in Xvfb openbox wmctrl xdotool xwininfo xprop; do
     command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 
@@ -184,3 +184,58 @@ wait "$app_pid" || status=$?
 app_pid=
 [ "$status" -eq 0 ] || fail "exit code $status: $(tail -n 40 "$work/app.log")"
 echo "e2e: Controls, Exit ended the program with exit code 0"
+
+# At a scale factor of 2 the screen offers 512 x 384 window pixels, less than the help window's
+# usual size: its first opening, before the window manager has told its frame, fits the screen
+# with that frame, as later ones do.
+QT_SCALE_FACTOR=2 "$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^Tallix Computer$' | head -n 1) \
+    || fail "no window appeared at a scale factor of 2: $(cat "$work/app.log")"
+screen_width=$(xwininfo -root | sed -n 's/^ *Width: *//p')
+screen=$(xwininfo -root | sed -n 's/^ *Height: *//p')
+help_fits() {
+    local info extents left right top bottom x y w h
+    info=$(xwininfo -id "$1")
+    extents=$(xprop -id "$1" -notype _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ,)
+    [ -n "$extents" ] || return 1
+    read -r left right top bottom <<<"$extents"
+    x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    help_frame="$((w + left + right)) x $((h + top + bottom)) at $((x - left)), $((y - top))"
+    [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] && [ $((x + w + right)) -le "$screen_width" ] \
+        && [ $((y + h + bottom)) -le "$screen" ]
+}
+for opening in first second; do
+    xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers alt+h
+    timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^tallix-computer$' >/dev/null \
+        || fail "the Help menu did not open"
+    xdotool key Return
+    help=
+    for _ in $(seq 100); do
+        for id in $(xdotool search --onlyvisible --pid "$app_pid" --name 'Help' 2>/dev/null); do
+            [[ $(xdotool getwindowname "$id") == "Tallix Computer Help: "* ]] && help=$id
+        done
+        [ -n "$help" ] && break
+        sleep 0.1
+    done
+    [ -n "$help" ] \
+        || fail "Help, Contents opened no help window"
+    help_frame=
+    for _ in $(seq 100); do
+        help_fits "$help" && break
+        sleep 0.1
+    done
+    help_fits "$help" || fail "the help window's $opening opening, $help_frame, does not fit the screen of $screen_width x $screen"
+    echo "e2e: the help window's $opening opening at a scale factor of 2 fits the screen: $help_frame"
+    # Closed as its title bar's close button asks.
+    wmctrl -i -c "$help"
+    timeout 10 bash -c "while xwininfo -id $help 2>/dev/null | grep -q IsViewable; do sleep 0.1; done" \
+        || fail "the help window did not close"
+done
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+app_pid=
