@@ -3,8 +3,9 @@
 # display it says so and exits 1; its window appears with the title "Tallix Computer", the
 # designed client size and the class that the desktop entry names; a click on Compute, quick or
 # held, shows the stop box for a date that cannot be read, in the end-of-cycle field or the date
-# of rank, and the focus then comes back to that field; and Controls, Exit ends it with exit
-# code 0.
+# of rank, and the focus then comes back to that field; a full-screen request is taken back by
+# the main window, the About box, the help window and a stop box; and Controls, Exit ends it
+# with exit code 0.
 # TALLIX_BUILD_DIR names the build folder (default: build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -169,6 +170,100 @@ click_compute 0
 wait_for_stop_box "a click with the date of rank wrong"
 expect_focus_in_field 120 "a click with the date of rank wrong"
 echo "e2e: the same for the date of rank"
+
+# Full screen, asked of openbox as a pager or wmctrl asks it (openbox grants it: the window at
+# 0,0 without its frame), is taken back by every window of the program: the main window, the
+# About box, a stop box and the help window keep their place, size and frame. openbox handles
+# requests in order: once it has set a later "above" request, it has set full screen before,
+# and the window is found back as it was only once the program has taken that back.
+frame_of() {
+    local info
+    info=$(xwininfo -id "$1")
+    echo "$(sed -n 's/^ *Width: *//p' <<<"$info") x $(sed -n 's/^ *Height: *//p' <<<"$info") at" \
+        "$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info"), $(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info");" \
+        "$(xprop -id "$1" -notype _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p')"
+}
+taken_back() {
+    local state
+    state=$(xprop -id "$1" -notype _NET_WM_STATE 2>/dev/null)
+    [[ $state == *_NET_WM_STATE_ABOVE* && $state != *_NET_WM_STATE_FULLSCREEN* ]] \
+        && [ "$(frame_of "$1")" = "$2" ]
+}
+fullscreen_taken_back() {
+    local id=$1 what=$2 before
+    xdotool windowfocus --sync "$id"
+    before=$(frame_of "$id")
+    wmctrl -i -r "$id" -b add,fullscreen
+    wmctrl -i -r "$id" -b add,above
+    for _ in $(seq 300); do
+        taken_back "$id" "$before" && break
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended: $(cat "$work/app.log")"
+        sleep 0.1
+    done
+    taken_back "$id" "$before" \
+        || fail "$what: full screen was not taken back: $(xprop -id "$id" -notype _NET_WM_STATE), $(frame_of "$id"), not $before"
+    wmctrl -i -r "$id" -b remove,above
+    echo "e2e: $what: full screen taken back, $before"
+}
+# The newest window of the program named so.
+window_named() {
+    local found=
+    for _ in $(seq 300); do
+        found=$(xdotool search --onlyvisible --pid "$app_pid" --name "$1" 2>/dev/null | grep -vx "$window" | tail -n 1) && break
+        sleep 0.1
+    done
+    [ -n "$found" ] || fail "no window named '$1' appeared: $(cat "$work/app.log")"
+    echo "$found"
+}
+window_closed() {
+    timeout 10 bash -c "while xwininfo -id $1 2>/dev/null | grep -q IsViewable; do sleep 0.1; done" \
+        || fail "$2 did not close"
+}
+fullscreen_taken_back "$window" "main window"
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers alt+h
+timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^tallix-computer$' >/dev/null \
+    || fail "the Help menu did not open"
+xdotool key Up Return
+about=$(window_named '^About Tallix Computer 3\.1$')
+# It opens centred on the main window.
+centre() {
+    local info
+    info=$(xwininfo -id "$1")
+    echo "$(($(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info") + $(sed -n 's/^ *Width: *//p' <<<"$info") / 2))" \
+        "$(($(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info") + $(sed -n 's/^ *Height: *//p' <<<"$info") / 2))"
+}
+read -r mx my < <(centre "$window")
+read -r ax ay < <(centre "$about")
+[ $((ax - mx)) -ge -1 ] && [ $((ax - mx)) -le 1 ] && [ $((ay - my)) -ge -1 ] && [ $((ay - my)) -le 1 ] \
+    || fail "the About box's centre $ax, $ay is not the main window's $mx, $my"
+echo "e2e: the About box opened centred on the main window, at $ax, $ay"
+fullscreen_taken_back "$about" "About box"
+xdotool key --clearmodifiers Return
+window_closed "$about" "the About box"
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers alt+h
+timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^tallix-computer$' >/dev/null \
+    || fail "the Help menu did not open"
+xdotool key Return
+help=$(window_named '^Tallix Computer Help: ')
+fullscreen_taken_back "$help" "help window"
+xdotool windowclose "$help"
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers alt+c
+timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^tallix-computer$' >/dev/null \
+    || fail "the Controls menu did not open"
+# Compute with the end of cycle's month typed over as 13.
+xdotool key Escape
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers Tab 1 3 alt+c
+timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^tallix-computer$' >/dev/null \
+    || fail "the Controls menu did not open"
+xdotool key Return
+stop=$(window_named '^Tallix Computer 3\.1$')
+fullscreen_taken_back "$stop" "stop box"
+xdotool key --clearmodifiers Return
+window_closed "$stop" "the stop box"
 
 # Controls, Exit by its access letters, as a user types them.
 xdotool windowfocus --sync "$window"
