@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -24,6 +25,9 @@ constexpr auto DesignFamily = "MS Sans Serif";
 // design's (each autosized caption within a few pixels).
 constexpr auto ScalableFamily = "Liberation Sans";
 constexpr int DesignPointSize = 8;
+// How far a caption's font may narrow and shrink to fit its designed width.
+constexpr int MinimumStretch = 75;
+constexpr double MinimumPointSize = 5.0;
 
 bool loadDesignFont()
 {
@@ -70,10 +74,13 @@ void placeAutoSized(QLabel *label, int left, int top)
     label->adjustSize();
 }
 
-QLabel *addLabel(const char *name, const QString &text, QWidget *parent, int left, int top)
+QLabel *addLabel(const char *name, const QString &text, QWidget *parent, int left, int top,
+                 int designWidth)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
+    if (designWidth > 0)
+        fitToDesignedWidth(label, designWidth);
     placeAutoSized(label, left, top);
     return label;
 }
@@ -91,10 +98,19 @@ void centreOnScreen(QWidget *window)
         window->move(screen->availableGeometry().center() - window->rect().center());
 }
 
+namespace {
+bool designFontAvailable = true;
+} // namespace
+
+void setDesignFontAvailable(bool available)
+{
+    designFontAvailable = available;
+}
+
 QString windowFontFamily()
 {
     // Chosen once: the screen does not change its resolution under a running window here.
-    static const QString family = designFontFits() && loadDesignFont()
+    static const QString family = designFontAvailable && designFontFits() && loadDesignFont()
         ? QString::fromLatin1(DesignFamily)
         : QString::fromLatin1(ScalableFamily);
     return family;
@@ -103,6 +119,31 @@ QString windowFontFamily()
 QFont scalableWindowFont()
 {
     return QFont(QString::fromLatin1(ScalableFamily), DesignPointSize);
+}
+
+bool isDesignFont()
+{
+    return windowFontFamily() == QLatin1String(DesignFamily);
+}
+
+void fitToDesignedWidth(QLabel *label, int designWidth)
+{
+    fitTextToWidth(label, label->text(), scaled(designWidth));
+}
+
+void fitTextToWidth(QLabel *label, const QString &text, int width)
+{
+    if (isDesignFont())
+        return;
+    QFont font = label->font();
+    const auto fits = [&] { return QFontMetrics(font).horizontalAdvance(text) <= width; };
+    // A scalable font narrows evenly, which keeps a heading's figures over their columns.
+    for (int stretch = 99; !fits() && stretch >= MinimumStretch; --stretch)
+        font.setStretch(stretch);
+    while (!fits() && font.pointSizeF() > MinimumPointSize)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    if (font != label->font())
+        label->setFont(font);
 }
 
 QFont windowFont()

@@ -22,8 +22,10 @@ void place(QWidget *control, int left, int top, int width, int height);
 // Places a label that sizes itself to its text at its designed left and top.
 void placeAutoSized(QLabel *label, int left, int top);
 
-// A label of the design: named, with its text, sized to it at its designed left and top.
-QLabel *addLabel(const char *name, const QString &text, QWidget *parent, int left, int top);
+// A label of the design: named, with its text, sized to it at its designed left and top; given
+// the width that the design's font gives the text, it keeps within it in any font.
+QLabel *addLabel(const char *name, const QString &text, QWidget *parent, int left, int top,
+                 int designWidth = 0);
 
 // Sets the colour in which a control writes its text.
 void setTextColour(QWidget *control, const QColor &colour);
@@ -41,3 +43,17 @@ QFont scalableWindowFont();
 
 // The family that windowFont() chose, for tests and the about box's record.
 QString windowFontFamily();
+
+// Whether windowFont() is the design's own font, whose widths are the designed ones.
+bool isDesignFont();
+
+// For the tests of a machine without the design's font: windowFont() then falls back as it
+// would there. Called before the first use of windowFont().
+void setDesignFontAvailable(bool available);
+
+// A caption in a font other than the design's may be wider than its designed width: its font
+// is narrowed (stretched, then made smaller) until the text fits that width. A label that
+// sizes itself takes the fitted width. With the design's font nothing changes.
+void fitToDesignedWidth(QLabel *label, int designWidth);
+// The same for a text of the label (one line of it) and a width in pixels of this screen.
+void fitTextToWidth(QLabel *label, const QString &text, int width);

@@ -209,19 +209,20 @@ void TForm1::buildInputs(QWidget *client)
     const QString cycleCaption = tr("End of Cycle (MM/DD/YYYY):");
     const QString serviceCaption = tr("Date of Service (MM/DD/YYYY):");
     const QString rankCaption = tr("Date of Rank (MM/DD/YYYY):");
-    addLabel("Label18", cycleCaption, client, 17, 24);
-    addLabel("Label1", serviceCaption, client, 16, 64);
+    addLabel("Label18", cycleCaption, client, 17, 24, 144);
+    addLabel("Label1", serviceCaption, client, 16, 64, 158);
     auto *label2 = new QLabel(rankCaption, client);
     label2->setObjectName(QStringLiteral("Label2"));
     place(label2, 16, 104, 169, 13);
+    fitToDesignedWidth(label2, 169);
     auto *label3
         = new WordBreakLabel(QStringLiteral("    Current                Pay Grade: E-"), client);
     label3->setObjectName(QStringLiteral("Label3"));
     place(label3, 16, 152, 81, 33);
-    addLabel("Label4", tr("# of MSM:"), client, 40, 192);
-    addLabel("Label5", tr("# of CM:"), client, 120, 168);
-    addLabel("Label6", tr("# of AM:"), client, 120, 192);
-    addLabel("Label7", tr("Appox Cutoff:"), client, 32, 232);
+    addLabel("Label4", tr("# of MSM:"), client, 40, 192, 50);
+    addLabel("Label5", tr("# of CM:"), client, 120, 168, 41);
+    addLabel("Label6", tr("# of AM:"), client, 120, 192, 41);
+    addLabel("Label7", tr("Appox Cutoff:"), client, 32, 232, 64);
 
     // Accessible names are the captions without their colons.
     const auto spoken = [](QString caption) { return caption.remove(QLatin1Char(':')); };
@@ -238,6 +239,8 @@ void TForm1::buildInputs(QWidget *client)
     // its lines short of the field, the leading blanks giving way.
     const int underField = label3->geometry().right() + 1 - (m_pg->x() - scaled(PayGradeGap));
     label3->setContentsMargins(0, 0, qMax(0, underField), 0);
+    // A wider font than the design's would break the caption into three lines.
+    fitTextToWidth(label3, QStringLiteral("Pay Grade: E-"), label3->contentsRect().width());
     m_msm = addEdit("MSM", tr("Number of MSM"), tr("5 Point Medals"), client, 96, 184, 17);
     m_cm = addEdit("CM", tr("Number of CM"), tr("3 Point Medals"), client, 168, 160, 17);
     m_am = addEdit("AM", tr("Number of AM"), tr("1 Point Medals"), client, 168, 184, 17);
@@ -253,8 +256,9 @@ void TForm1::buildEprGrid(QWidget *client)
     auto *heading = new QLabel(QStringLiteral(" 5      4      3      2      1    N/A"), group);
     heading->setObjectName(QStringLiteral("Label8"));
     place(heading, 80, 16, 137, 13);
-    addLabel("Label9", tr("Most recent:"), group, 16, 32);
-    addLabel("Label10", tr("Oldest:"), group, 40, 176);
+    fitToDesignedWidth(heading, 137);
+    addLabel("Label9", tr("Most recent:"), group, 16, 32, 59);
+    addLabel("Label10", tr("Oldest:"), group, 40, 176, 33);
     auto *shape1 = new QWidget(group);
     shape1->setObjectName(QStringLiteral("Shape1"));
     QPalette black = shape1->palette();
@@ -311,8 +315,9 @@ void TForm1::buildResults(QWidget *client)
         place(label, result.captionLeft, result.top, result.captionWidth, 13);
         // The value label speaks the caption with its figure.
         Accessibility::markAsSpokenWithItsControl(label);
-        // A font wider than the design's would cut the caption; it grows to the left instead,
-        // into the free space before it, keeping its right edge beside its value.
+        // A font wider than the design's would cut the caption: it narrows to its designed
+        // width, or else grows to the left, keeping its right edge beside its value.
+        fitToDesignedWidth(label, result.captionWidth);
         growLeftToFit(label, label->geometry());
 
         // A figure wider than its label grows to the left in the same way: the design cut it

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Debian packages that package.sh left in dist/: lintian finds no error and no
 # warning, the desktop entry and the AppStream metadata validate and agree on name and summary,
-# every PNG icon has the size its folder names, and the manual pages have the NAME lines that
-# man -k lists.
+# every PNG icon has the size its folder names, the manual pages have the NAME lines that
+# man -k lists, and the window's package depends on its designed font.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 version=$(dpkg-parsechangelog -S Version)
@@ -27,6 +27,10 @@ fail() {
 
 # The .changes names both packages, so lintian reads them all; pedantic notes are shown.
 lintian --fail-on error,warning --pedantic --info "$changes" || fail "lintian"
+
+# The window's designed font is part of it: an install without recommended packages has it.
+depends=$(dpkg-deb -f "$computer" Depends)
+[[ ", $depends," == *", fonts-wine,"* ]] || fail "tallix-computer does not depend on fonts-wine: $depends"
 
 dpkg-deb -x "$computer" "$work/root"
 dpkg-deb -x "$points" "$work/root"

@@ -4,6 +4,7 @@
 // would show.
 
 #include "app/Application.h"
+#include "app/Design.h"
 #include "app/Startup.h"
 
 #include <QList>
@@ -40,6 +41,9 @@ public:
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
         TallixApplication app(argc, argv);                                                         \
+        /* A machine without the design's font, as a build from source may be. */                 \
+        if (qEnvironmentVariableIsSet("TALLIX_TEST_WITHOUT_DESIGN_FONT"))                          \
+            setDesignFontAvailable(false);                                                         \
         startApplication(app);                                                                     \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \

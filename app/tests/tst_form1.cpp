@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -882,7 +883,10 @@ private slots:
         QFETCH(QString, family);
         QFETCH(int, pointSize);
         QFETCH(int, width);
-        const QFontMetrics metrics(QFont(family, pointSize));
+        const QFont font(family, pointSize);
+        if (QFontInfo(font).family() != family)
+            QSKIP("the font is not installed");
+        const QFontMetrics metrics(font);
         const QString caption = child<QLabel>("Label3")->text();
         const QStringList lines = WordBreakLabel::breakLines(caption, metrics, width);
         QCOMPARE(lines.size(), 2);
@@ -895,23 +899,49 @@ private slots:
 
     void captionsAreNotCutAndDoNotOverlap()
     {
-        const QStringList autosized {"Label18", "Label1", "Label4", "Label5",
-                                     "Label6",  "Label7", "Label9", "Label10"};
-        QList<QLabel *> labels;
+        // In the design's font, and in each fallback where it is missing (the window tests run
+        // again with only DejaVu Sans or only Liberation Sans installed).
+        const QString family = QFontInfo(m_form->font()).family();
+        if (qEnvironmentVariableIsSet("TALLIX_TEST_WITHOUT_DESIGN_FONT"))
+            QVERIFY2(family != QLatin1String("MS Sans Serif"), qPrintable(family));
+        showActive();
+        clickCompute();
+        QTRY_COMPARE(results(), DefaultResults);
+        // Every caption shows whole in its label.
         for (QLabel *label : m_form->findChildren<QLabel *>()) {
-            if (label->text().isEmpty() || label->objectName() == QLatin1String("Label3"))
+            if (label->text().isEmpty() || qobject_cast<WordBreakLabel *>(label))
                 continue;
             const int needed = label->fontMetrics().horizontalAdvance(label->text());
-            QVERIFY2(needed <= label->contentsRect().width(), qPrintable(label->objectName()));
-            labels << label;
+            QVERIFY2(needed <= label->contentsRect().width(),
+                     qPrintable(QStringLiteral("%1 in %2: %3 wide in %4")
+                                    .arg(label->text(), family)
+                                    .arg(needed)
+                                    .arg(label->contentsRect().width())));
         }
-        for (const QString &name : autosized) {
-            QLabel *label = child<QLabel>(qPrintable(name));
-            for (QLineEdit *field : m_form->findChildren<QLineEdit *>()) {
-                if (field->parentWidget() != label->parentWidget())
+        // No label runs into another control beside it: a label, a field, a row of ratings,
+        // the line between the captions of the grid, the button.
+        QList<QWidget *> controls;
+        for (QWidget *control : m_form->findChildren<QWidget *>()) {
+            if (control->isVisible()
+                && (qobject_cast<QLabel *>(control) || qobject_cast<QLineEdit *>(control)
+                    || qobject_cast<QPushButton *>(control) || control->inherits("RatingRow")
+                    || control->objectName() == QLatin1String("Shape1")))
+                controls << control;
+        }
+        for (QWidget *label : std::as_const(controls)) {
+            if (!qobject_cast<QLabel *>(label))
+                continue;
+            for (QWidget *other : std::as_const(controls)) {
+                if (other == label || other->parentWidget() != label->parentWidget())
                     continue;
-                QVERIFY2(!label->geometry().intersects(field->geometry()),
-                         qPrintable(name + QLatin1String(" / ") + field->objectName()));
+                // The pay grade caption's rectangle reaches under the grade and MSM fields
+                // by design; its lines end before them (payGradeCaption tests).
+                if (label->objectName() == QLatin1String("Label3")
+                    || other->objectName() == QLatin1String("Label3"))
+                    continue;
+                QVERIFY2(!label->geometry().intersects(other->geometry()),
+                         qPrintable(QStringLiteral("%1 and %2 in %3")
+                                        .arg(label->objectName(), other->objectName(), family)));
             }
         }
     }
