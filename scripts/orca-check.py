@@ -25,11 +25,12 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import a11ysession
-from a11ysession import (PROGRAM, WAIT, Processes, die, fail, failures, start_environment, until,
-                         xdotool)
+from a11ysession import (PROGRAM, ROOT, WAIT, Processes, die, fail, failures, read_line,
+                         start_environment, until, xdotool)
 
 a11ysession.name = "orca-check"
 
@@ -71,10 +72,10 @@ class Speech:
                     said.append(spoken.group(1).strip())
         return said
 
-    def log_count(self, text):
+    def log_count(self, pattern):
         try:
             with open(self.path, encoding="utf-8", errors="replace") as log:
-                return log.read().count(text)
+                return len(re.findall(pattern, log.read()))
         except FileNotFoundError:
             return 0
 
@@ -83,9 +84,9 @@ class Speech:
         press until it has decided whether the key is its own, while other key events pass at
         once, so that the program could see a release before its press (Alt going before the
         key comes opens the menu). Each next step waits until Orca has let the last one go.
-        shown is the key's name under the modifier, when it has another (Backtab)."""
+        shown is the key's names under the modifier, when it has others (a pattern)."""
         def step(action, name, kind, shown=None):
-            seen = "PROCESS ATSPI_KEY_%s_EVENT: '%s'" % (kind, shown or name)
+            seen = r"PROCESS ATSPI_KEY_%s_EVENT: '(?:%s)'" % (kind, shown or re.escape(name))
             before = self.log_count(seen)
             xdotool(action, name)
             until(lambda: self.log_count(seen) > before,
@@ -245,7 +246,7 @@ def check_about_box(speech, window):
         return False
     speech.mark()
     # Shift+Tab back to OK, which closes the box.
-    speech.chord("shift", "Tab", "Backtab")
+    speech.chord("shift", "Tab", "Backtab|ISO_Left_Tab")
     if not speech.wait_for("OK push button", "Shift+Tab from the link does not reach OK"):
         return False
     xdotool("key", "Return")
@@ -343,6 +344,56 @@ def check_desktop(processes, env, work, speech):
         fail("the program ended with code %s" % program.returncode)
 
 
+def check_page(processes, env, work, speech):
+    """The page in Chromium beside the same Orca: Compute twice with the defaults (the same
+    sentence as the window's)."""
+    site = os.path.join(ROOT, "build-web", "site")
+    if not os.path.exists(os.path.join(site, "index.html")):
+        die("the page is not built (web/build.sh)")
+    if not shutil.which("chromium"):
+        die("chromium is missing (scripts/setup.sh installs it)")
+    server = processes.start(["node", os.path.join(ROOT, "web", "serve.js"), site, "0"],
+                             stdout=subprocess.PIPE,
+                             stderr=open(os.path.join(work, "serve.log"), "wb"))
+    address = read_line(server.stdout, "the page's server", time.monotonic() + WAIT)
+    url = address.split(" at ", 1)[1]
+    args = ["chromium", "--force-renderer-accessibility",
+            "--user-data-dir=" + os.path.join(work, "chromium"), "--no-first-run",
+            "--disable-background-networking", "--disable-component-update", "--disable-sync",
+            "--disable-quic", "--window-position=0,0", "--window-size=1000,740"]
+    if os.getuid() == 0:
+        args.append("--no-sandbox")
+    speech.mark()
+    processes.start(args + [url], env=env, stdout=open(os.path.join(work, "chromium.log"), "wb"),
+                    stderr=subprocess.STDOUT)
+    # The page starts with the focus on Compute.
+    if not speech.wait(lambda said: "Finished loading Tallix Computer" in " ".join(said)
+                       and "Compute push button" in " ".join(said),
+                       "the page does not come up with the focus on Compute", timeout=3 * WAIT):
+        return
+    results = DEFAULT_RESULTS
+    speech.mark()
+    xdotool("key", "space")
+    if not speech.wait_for(results, "Compute on the page is not heard with its results"):
+        return
+    xdotool("key", "space")
+    if not speech.wait(lambda said: count(said, results) >= 2,
+                       "the second identical Compute on the page is not heard"):
+        return
+    # Shift+Tab goes back to the last row of ratings: whatever Compute said came before it.
+    speech.chord("shift", "Tab", "Backtab|ISO_Left_Tab")
+    if not speech.wait_for("Report J", "Shift+Tab from Compute does not reach the last row"):
+        return
+    said = speech.since()
+    before = said[:next(i for i, line in enumerate(said) if "Report J" in line)]
+    if count(before, results) != 2:
+        fail("two Computes on the page are heard with %d sentences of results, not 2: %r"
+             % (count(before, results), before))
+    bare = [line for line in before if re.fullmatch(r"-?\d+\.\d\d", line)]
+    if bare:
+        fail("the page speaks bare figures: %r" % bare)
+
+
 def main():
     signal.signal(signal.SIGALRM, lambda *_: die("the whole check took too long"))
     signal.alarm(400)
@@ -355,6 +406,7 @@ def main():
         env = start_environment(processes, work)
         speech = start_orca(processes, env, work)
         check_desktop(processes, env, work, speech)
+        check_page(processes, env, work, speech)
     finally:
         processes.end_all()
         if failures and os.environ.get("TALLIX_KEEP_ORCA_LOG"):
@@ -362,7 +414,7 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
     if failures:
         die("%d failure(s)" % len(failures))
-    print("orca-check: Orca hears what the window shows")
+    print("orca-check: Orca hears what the window and the page show")
 
 
 if __name__ == "__main__":

@@ -230,6 +230,25 @@
         for (const value of document.querySelectorAll('#ResultValues .value'))
             keepCaptionBefore(value);
         showWorking(line, caseLink(texts, ratings));
+        announce([...document.querySelectorAll('#ResultValues .value')]
+            .map((value) => `${value.previousElementSibling.textContent} ${value.textContent}`)
+            .join(', '));
+    }
+
+    // A screen reader hears the sentence once, the second identical one too: the region is
+    // emptied and, once the browser has drawn that, given the sentence, which it then reports
+    // as added (a text put back in one step is no change to it). A screen reader drops an
+    // addition equal to the last one it heard, so every other sentence ends in a no-break
+    // space, which is not heard.
+    let announcing = 0;
+    function announce(sentence) {
+        const region = $('Announcement');
+        const turn = ++announcing;
+        region.replaceChildren();
+        requestAnimationFrame(() => requestAnimationFrame(() => {
+            if (turn === announcing)
+                region.textContent = turn % 2 ? sentence : sentence + '\u00a0';
+        }));
     }
 
     // A figure wider than its box reaches out to the left; its caption then moves to the left

@@ -185,8 +185,19 @@ describe('the window at start', () => {
         assert.equal(groups[0], 'Report A, most recent');
         assert.equal(named('radio').length, 60);
         assert.ok(named('radio').every((name) => name !== ''));
-        assert.equal(await page.eval(`document.getElementById('ResultValues').getAttribute('aria-live')`), 'polite');
         await page.send('Accessibility.disable');
+        // The results in one sentence, captions with figures in the window's reading order,
+        // in a region that a screen reader reads as it changes; the second Compute anew.
+        assert.equal(await page.eval(`document.getElementById('Announcement').getAttribute('aria-live')`), 'polite');
+        const announced = `new Promise((resolve) => { const look = () => {
+            const text = document.getElementById('Announcement').textContent;
+            if (text) resolve(text); else requestAnimationFrame(look); }; look(); })`;
+        const sentence = 'TIS: 22.67, TIG: 20.50, Dec: 0.00, EPR: 0.00, Your Total: 43.17, Points Needed: -43.17, Needed/Test: -21.58';
+        await open();
+        await page.click('#Compute');
+        assert.equal((await page.eval(announced)).trim(), sentence);
+        await page.click('#Compute');
+        assert.equal((await page.eval(announced)).trim(), sentence);
     });
 });
 
