@@ -50,6 +50,21 @@ inline PointsInput defaultInput(const DateSettings &settings)
                         {}};
 }
 
+// The longest text that the engine reads in any of the eight texts of an input, in characters
+// as the message rule counts them (one for each UTF-8 character, and one for each stray byte):
+// far above any real date or number, and low enough that an edit holding it stays cheap to
+// draw. The window's plain edits hold one character more, so that a longer paste is refused by
+// the same message in the window as on the command line and on the page.
+inline constexpr std::size_t kMaxInputTextLength = 10000;
+
+// The captions of the eight texts of an input in the window's order (the order of
+// PointsInput), without their colons, as the message of a text over the limit names them.
+inline constexpr std::array<const char *, 8> kInputCaptions {
+    "End of Cycle (MM/DD/YYYY)", "Date of Service (MM/DD/YYYY)", "Date of Rank (MM/DD/YYYY)",
+    "Current Pay Grade",         "# of MSM",                     "# of CM",
+    "# of AM",                   "Appox Cutoff",
+};
+
 // The seven results in the order in which the window writes them (the order of Texts): their
 // captions and the names of the caption and of the figure.
 struct ResultDesign

@@ -427,4 +427,9 @@ std::string FormatConversionMessage(std::string_view pattern, std::string_view t
     return message;
 }
 
+std::size_t CountCharacters(std::string_view text, std::size_t limit) noexcept
+{
+    return characterCount(text, limit);
+}
+
 } // namespace tallix

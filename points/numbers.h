@@ -4,6 +4,7 @@
 
 #include "points/extended.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -57,5 +58,9 @@ std::string FormatIntegerText(std::int32_t n);
 // too, so that 5,000 stray bytes are 5,000 characters ('\xE2\x82' without its third byte is
 // two).
 std::string FormatConversionMessage(std::string_view pattern, std::string_view text);
+
+// The characters of a text as the message rule above counts them, counted up to limit + 1 at
+// most, so that a huge text costs no more than the limit.
+std::size_t CountCharacters(std::string_view text, std::size_t limit) noexcept;
 
 } // namespace tallix

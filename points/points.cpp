@@ -1,6 +1,7 @@
 #include "points/points.h"
 
 #include "points/dates.h"
+#include "points/design.h"
 #include "points/errors.h"
 #include "points/explain.h"
 #include "points/numbers.h"
@@ -84,11 +85,27 @@ Extended countMonths(const DateParts &from, const DateParts &cycle, const char *
     return whole(count);
 }
 
+// Refuses a text longer than the engine reads, naming its field; the texts are checked in the
+// window's order before any is read, so that every front end gives the same message.
+void checkTextLengths(const PointsInput &input)
+{
+    const std::array<const std::string *, kInputCaptions.size()> texts {
+        &input.CycleText, &input.ServiceText, &input.RankText, &input.GradeText,
+        &input.MsmText,   &input.CmText,      &input.AmText,   &input.CutoffText};
+    for (std::size_t field = 0; field < texts.size(); ++field) {
+        if (CountCharacters(*texts[field], kMaxInputTextLength) > kMaxInputTextLength)
+            throw ConversionError(std::string("The text of '") + kInputCaptions[field]
+                                  + "' is longer than " + std::to_string(kMaxInputTextLength)
+                                  + " characters");
+    }
+}
+
 // The steps of ComputePoints, numbered as the rules number them. With a working, each step
 // also writes down what it read, decided and stored; the figures are the same either way.
 PointsResult computePoints(const PointsInput &input, const DateSettings &settings,
                            PointsWorking *working)
 {
+    checkTextLengths(input);
     for (const EprRating rating : input.Ratings) {
         if (rating > 5)
             throw std::invalid_argument("an EPR rating lies above 5");

@@ -46,9 +46,10 @@ struct PointsResult
     std::string NeededPerTestText;
 };
 
-// Throws ConversionError for a bad date or grade text (dates first, in the order cycle,
-// service, rank; a date of service or rank after the cycle's month is reported where its
-// month is counted), FloatOverflowError for a figure too large to store. Ratings above 5
+// Throws ConversionError first for a text longer than kMaxInputTextLength characters (see
+// design.h; the first such text in the window's order), then for a bad date or grade text
+// (dates first, in the order cycle, service, rank; a date of service or rank after the cycle's
+// month is reported where its month is counted), FloatOverflowError for a figure too large to store. Ratings above 5
 // are a caller's fault and throw std::invalid_argument. The dates are read under the settings
 // given, or under dateSettings() by the first form.
 PointsResult ComputePoints(const PointsInput &input);

@@ -84,7 +84,11 @@ const Row kRows[] = {
     {"a million-character date",
      join({std::string(1000000, '1'), "02/01/1989", "12/01/1996", "5", "", "", "", "",
            "0000000000"}),
-     "error\tFormat result longer than 4096 characters"},
+     "error\tThe text of 'End of Cycle (MM/DD/YYYY)' is longer than 10000 characters"},
+    {"a cutoff one character over the longest text read",
+     join({"05/01/2000", "02/01/1989", "12/01/1996", "5", "", "", "", std::string(10001, '0'),
+           "0000000000"}),
+     "error\tThe text of 'Appox Cutoff' is longer than 10000 characters"},
 };
 
 TEST_F(BatchLines, table)

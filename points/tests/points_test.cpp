@@ -3,6 +3,7 @@
 #include "points/dates.h"
 #include "points/design.h"
 #include "points/errors.h"
+#include "points/explain.h"
 #include "points/numbers.h"
 #include "points/points.h"
 #include "points/real48.h"
@@ -185,8 +186,8 @@ const Case kEdgeCases[] = {
     {"a tiny cutoff stores as zero",
      with([](PointsInput &i) { i.CutoffText = "1e-40"; }),
      {any, any, any, any, any, "-43.17", any}},
-    {"a cutoff of ten thousand zero decimals",
-     with([](PointsInput &i) { i.CutoffText = "0." + std::string(10000, '0'); }),
+    {"a cutoff of zero decimals up to the longest text read",
+     with([](PointsInput &i) { i.CutoffText = "0." + std::string(9998, '0'); }),
      {any, any, any, any, any, "-43.17", any}},
     {"a cutoff with a hundred-digit negative exponent",
      with([](PointsInput &i) { i.CutoffText = "5e-" + std::string(100, '9'); }),
@@ -335,6 +336,9 @@ const ErrorCase kErrorCases[] = {
      "ConversionError: Format result longer than 4096 characters"},
     {"a million-character date",
      with([](PointsInput &i) { i.CycleText = std::string(1000000, '5'); }),
+     "ConversionError: The text of 'End of Cycle (MM/DD/YYYY)' is longer than 10000 characters"},
+    {"a date of the longest text read",
+     with([](PointsInput &i) { i.CycleText = std::string(10000, '5'); }),
      "ConversionError: Format result longer than 4096 characters"},
     {"medal value stored, decorations overflow", with([](PointsInput &i) { i.MsmText = "1e38"; }),
      "FloatOverflowError: Floating point overflow"},
@@ -352,8 +356,8 @@ const ErrorCase kErrorCases[] = {
     {"a hundred-digit exponent gives infinity, which does not store",
      with([](PointsInput &i) { i.CutoffText = "1e" + std::string(100, '9'); }),
      "FloatOverflowError: Floating point overflow"},
-    {"50 with ten thousand zero decimals overflows while the digits accumulate",
-     with([](PointsInput &i) { i.CutoffText = "50." + std::string(10000, '0'); }),
+    {"50 with 9,997 zero decimals overflows while the digits accumulate",
+     with([](PointsInput &i) { i.CutoffText = "50." + std::string(9997, '0'); }),
      "FloatOverflowError: Floating point overflow"},
     {"a negative decorations overflow", with([](PointsInput &i) { i.MsmText = "-1e38"; }),
      "FloatOverflowError: Floating point overflow"},
@@ -365,6 +369,93 @@ TEST_F(Points, errorsAndTheirOrder)
         SCOPED_TRACE(row.label);
         EXPECT_EQ(test::errorOf([&] { ComputePoints(row.input); }), row.error);
     }
+}
+
+// Each text of an input, at the longest length read and one character beyond: the message
+// names the field by its caption, whichever way the input is computed.
+struct LengthCase
+{
+    const char *label;
+    std::string PointsInput::*text;
+    // A text of exactly 10,000 characters and what computing with it gives.
+    std::string atLimit;
+    const char *atLimitOutcome;
+    const char *overMessage;
+};
+
+const std::string kLongDate(10000, '1');
+const std::string kBlanksThenFive = std::string(9999, ' ') + "5";
+constexpr char kTooLongToShow[] = "ConversionError: Format result longer than 4096 characters";
+
+class TextLengths : public test::PinnedDates, public ::testing::WithParamInterface<LengthCase>
+{
+};
+
+TEST_P(TextLengths, theLongestTextIsReadAndOneMoreCharacterIsRefused)
+{
+    const LengthCase &row = GetParam();
+    PointsInput input = defaults();
+    input.*row.text = row.atLimit;
+    EXPECT_EQ(test::errorOf([&] { ComputePoints(input); }), row.atLimitOutcome);
+
+    (input.*row.text).insert(0, 1, ' ');
+    const std::string over = std::string("ConversionError: ") + row.overMessage;
+    EXPECT_EQ(test::errorOf([&] { ComputePoints(input); }), over);
+    EXPECT_EQ(test::errorOf([&] { ExplainPoints(input); }), over);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, TextLengths,
+    ::testing::Values(
+        LengthCase {"cycle", &PointsInput::CycleText, kLongDate, kTooLongToShow,
+                    "The text of 'End of Cycle (MM/DD/YYYY)' is longer than 10000 characters"},
+        LengthCase {"service", &PointsInput::ServiceText, kLongDate, kTooLongToShow,
+                    "The text of 'Date of Service (MM/DD/YYYY)' is longer than 10000 characters"},
+        LengthCase {"rank", &PointsInput::RankText, kLongDate, kTooLongToShow,
+                    "The text of 'Date of Rank (MM/DD/YYYY)' is longer than 10000 characters"},
+        LengthCase {"grade", &PointsInput::GradeText, kBlanksThenFive, "no error",
+                    "The text of 'Current Pay Grade' is longer than 10000 characters"},
+        LengthCase {"msm", &PointsInput::MsmText, kBlanksThenFive, "no error",
+                    "The text of '# of MSM' is longer than 10000 characters"},
+        LengthCase {"cm", &PointsInput::CmText, kBlanksThenFive, "no error",
+                    "The text of '# of CM' is longer than 10000 characters"},
+        LengthCase {"am", &PointsInput::AmText, kBlanksThenFive, "no error",
+                    "The text of '# of AM' is longer than 10000 characters"},
+        LengthCase {"cutoff", &PointsInput::CutoffText, kBlanksThenFive, "no error",
+                    "The text of 'Appox Cutoff' is longer than 10000 characters"}),
+    [](const ::testing::TestParamInfo<LengthCase> &info) { return std::string(info.param.label); });
+
+TEST_F(Points, textLengthsAreCountedAsCharactersAndCheckedBeforeAnyReading)
+{
+    // Two-byte characters: 10,000 of them are 20,000 bytes and still read (a medal text that
+    // is no number reads as none).
+    PointsInput input = defaults();
+    std::string accents;
+    for (int i = 0; i < 10000; ++i)
+        accents += "\xC3\xA9";
+    input.MsmText = accents;
+    EXPECT_EQ(test::errorOf([&] { ComputePoints(input); }), "no error");
+    input.MsmText += "\xC3\xA9";
+    EXPECT_EQ(test::errorOf([&] { ComputePoints(input); }),
+              "ConversionError: The text of '# of MSM' is longer than 10000 characters");
+
+    // A stray byte is one character: 5,000 truncated three-byte sequences are 10,000.
+    input = defaults();
+    for (int i = 0; i < 5000; ++i)
+        input.AmText += "\xE2\x82";
+    EXPECT_EQ(test::errorOf([&] { ComputePoints(input); }), "no error");
+    input.AmText += 'x';
+    EXPECT_EQ(test::errorOf([&] { ComputePoints(input); }),
+              "ConversionError: The text of '# of AM' is longer than 10000 characters");
+
+    // A bad date earlier in the window's order does not hide a text over the limit; the first
+    // long text in that order is named.
+    input = defaults();
+    input.CycleText = "13/45/2000";
+    input.CutoffText = std::string(10001, '1');
+    input.CmText = std::string(20000, '1');
+    EXPECT_EQ(test::errorOf([&] { ComputePoints(input); }),
+              "ConversionError: The text of '# of CM' is longer than 10000 characters");
 }
 
 TEST(Design, theDefaultsAreTheWindowsDatesAndGrade)
