@@ -28,8 +28,6 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include <limits>
-
 namespace {
 
 constexpr int ClientWidth = 434;
@@ -42,9 +40,10 @@ QLineEdit *addEdit(const char *name, const QString &caption, const QString &hint
     edit->setObjectName(QLatin1String(name));
     edit->setAccessibleName(caption);
     edit->setToolTip(hint);
-    // The design gives these edits no length limit (the toolkit's default is 32,767), so that
-    // any text gives the figures that the engine gives for it.
-    edit->setMaxLength(std::numeric_limits<int>::max());
+    // One character more than the engine reads: a longer paste is cut there, so that the edit
+    // stays cheap to draw (it lays out its whole text at every caret blink), and Compute then
+    // reports the text as too long, as the command line does for the whole text.
+    edit->setMaxLength(static_cast<int>(tallix::kMaxInputTextLength) + 1);
     place(edit, left, top, width, 21);
     return edit;
 }

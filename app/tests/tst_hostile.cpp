@@ -28,7 +28,9 @@ namespace {
 
 using namespace FormTest;
 
-constexpr int HugeLength = 100000;
+// A mebibyte of text, and the longest text that the engine reads.
+constexpr int HugeLength = 1 << 20;
+constexpr int LongestText = 10000;
 
 } // namespace
 
@@ -126,42 +128,48 @@ private slots:
         QTest::addColumn<Results>("expected");
 
         const Results unchanged = DefaultResults; // from the first computation
-        QTest::newRow("grade of digits: message too long to show")
+        // A paste of a mebibyte is cut one character past the longest text that the engine
+        // reads, and Compute names the field.
+        QTest::newRow("grade of digits")
             << "PG" << QString(HugeLength, QLatin1Char('7'))
-            << "Format result longer than 4096 characters." << unchanged;
-        QTest::newRow("medals of digits: overflow")
-            << "MSM" << QString(HugeLength, QLatin1Char('9')) << "Floating point overflow."
+            << "The text of 'Current Pay Grade' is longer than 10000 characters." << unchanged;
+        QTest::newRow("medals of digits")
+            << "MSM" << QString(HugeLength, QLatin1Char('9'))
+            << "The text of '# of MSM' is longer than 10000 characters." << unchanged;
+        QTest::newRow("medals of letters")
+            << "CM" << QString(HugeLength, QLatin1Char('x'))
+            << "The text of '# of CM' is longer than 10000 characters." << unchanged;
+        QTest::newRow("medals of blanks")
+            << "AM" << QString(HugeLength, QLatin1Char(' '))
+            << "The text of '# of AM' is longer than 10000 characters." << unchanged;
+        QTest::newRow("cutoff of a zero with a million decimals")
+            << "CO" << QStringLiteral("0.") + QString(HugeLength - 2, QLatin1Char('0'))
+            << "The text of 'Appox Cutoff' is longer than 10000 characters." << unchanged;
+        // Texts of the longest length read give their figures, as on the command line.
+        QTest::newRow("cutoff of ten thousand fives: overflow")
+            << "CO" << QString(LongestText, QLatin1Char('5')) << "Floating point overflow."
             << unchanged;
-        QTest::newRow("medals of letters read as nothing")
-            << "CM" << QString(HugeLength, QLatin1Char('x')) << QString() << DefaultResults;
-        QTest::newRow("medals of blanks read as nothing")
-            << "AM" << QString(HugeLength, QLatin1Char(' ')) << QString() << DefaultResults;
-        QTest::newRow("cutoff of a zero with a hundred thousand decimals")
-            << "CO" << QStringLiteral("0.") + QString(HugeLength - 2, QLatin1Char('0')) << QString()
-            << DefaultResults;
-        QTest::newRow("cutoff of a hundred thousand fives: overflow")
-            << "CO" << QString(HugeLength, QLatin1Char('5')) << "Floating point overflow."
-            << unchanged;
-        // Past the toolkit's default limit of 32,767 characters the edits keep the whole text,
-        // so that they give the figures of tallix-points for the same texts.
-        const QString blanks(32767, QLatin1Char(' '));
-        QTest::newRow("grade after 32,767 blanks")
+        QTest::newRow("cutoff of a zero with 9,998 decimals")
+            << "CO" << QStringLiteral("0.") + QString(LongestText - 2, QLatin1Char('0'))
+            << QString() << DefaultResults;
+        const QString blanks(LongestText - 1, QLatin1Char(' '));
+        QTest::newRow("grade after 9,999 blanks")
             << "PG" << blanks + QLatin1Char('8') << QString()
             << Results {"11.33", "20.50", "0.00", "0.00", "31.83", "-31.83", "-15.92"};
-        QTest::newRow("5-point medals after 40,000 blanks")
-            << "MSM" << QString(40000, QLatin1Char(' ')) + QLatin1Char('2') << QString()
+        QTest::newRow("5-point medals after 9,999 blanks")
+            << "MSM" << blanks + QLatin1Char('2') << QString()
             << Results {"22.67", "20.50", "10.00", "0.00", "53.17", "-53.17", "-26.58"};
-        QTest::newRow("3-point medals after 32,767 blanks")
+        QTest::newRow("3-point medals after 9,999 blanks")
             << "CM" << blanks + QLatin1Char('1') << QString()
             << Results {"22.67", "20.50", "3.00", "0.00", "46.17", "-46.17", "-23.08"};
-        QTest::newRow("1-point medals after 32,767 blanks")
+        QTest::newRow("1-point medals after 9,999 blanks")
             << "AM" << blanks + QLatin1Char('7') << QString()
             << Results {"22.67", "20.50", "7.00", "0.00", "50.17", "-50.17", "-25.08"};
-        QTest::newRow("cutoff after 32,767 blanks")
+        QTest::newRow("cutoff after 9,999 blanks")
             << "CO" << blanks + QLatin1Char('3') << QString()
             << Results {"22.67", "20.50", "0.00", "0.00", "43.17", "-40.17", "-20.08"};
         QTest::newRow("cutoff of one followed by blanks reads as one")
-            << "CO" << QStringLiteral("1") + QString(HugeLength - 1, QLatin1Char(' ')) << QString()
+            << "CO" << QStringLiteral("1") + blanks << QString()
             << Results {"22.67", "20.50", "0.00", "0.00", "43.17", "-42.17", "-21.08"};
     }
 
@@ -177,8 +185,8 @@ private slots:
 
         QLineEdit *target = edit(field.toLatin1().constData());
         pasteByKeys(target, text);
-        // The edit has no length limit: it keeps the whole text.
-        QCOMPARE(target->text(), text);
+        // The edit keeps the text up to one character past the longest text read.
+        QCOMPARE(target->text(), text.left(LongestText + 1));
         // Leaving the field and computing.
         QTest::keyClick(target, Qt::Key_Tab);
         QTRY_VERIFY(!target->hasFocus());
