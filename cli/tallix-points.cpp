@@ -70,6 +70,11 @@ written with it too (--delimiter . gives {dotted}). A character of more than one
 such as a UTF-8 middle dot, cannot be the separator, nor can a blank, since blanks
 around the numbers of a date are skipped, nor a digit, which runs into them.
 
+Each text may hold at most {text limit} characters (a UTF-8 character or a stray byte
+counts one), as in the window; a longer one is refused with "The text of 'CAPTION' is
+longer than {text limit} characters", CAPTION being the window's caption of the field
+(such as '# of MSM'), in every mode.
+
 Batch mode reads one case a line: nine tab-separated fields, the cycle, service, rank,
 grade, msm, cm, am and cutoff texts and the ten rating digits. In the texts \\, \t and \n
 stand for a backslash, a tab and a newline. For each case it writes one line: the seven
@@ -121,6 +126,7 @@ std::string helpText()
     fills.emplace_back(
         "{dotted}",
         tallix::designedDateText(tallix::kDefaultCycleDate, tallix::designDateSettings('.')));
+    fills.emplace_back("{text limit}", std::to_string(tallix::kMaxInputTextLength));
     fills.emplace_back("{limit MiB}", std::to_string(tallix::kBatchLineLimit >> 20));
     fills.emplace_back("{limit}", std::to_string(tallix::kBatchLineLimit));
 

@@ -84,6 +84,11 @@ single-delimiter)
     ;;
 single-error)
     check 1 "" "^'13/01/2000' is not a valid date$" --cycle 13/01/2000
+    # A field reads at most 10,000 characters; one more is refused, naming the field.
+    long=$(printf '%*s' 10000 '')
+    check 0 "$defaults_out" '^$' --grade "${long:1}5"
+    check 1 "" "^The text of 'Appox Cutoff' is longer than 10000 characters$" \
+        --cutoff "${long}1"
     ;;
 explain)
     # The fifth worked example: the working of each score, the stored cutoff and the seven texts.
@@ -151,7 +156,7 @@ help)
     [ $rc = 0 ] || { echo "exit status $rc"; failures=$((failures + 1)); }
     for word in --cycle --service --rank --grade --msm --cm --am --cutoff --ratings \
         --delimiter --batch --explain "review sheet" --version "(default 05/01/2000)" "(default 5)" \
-        "16 MiB (16777216 bytes)" "Exit status"; do
+        "16 MiB (16777216 bytes)" "10000 characters" "Exit status"; do
         [[ "$out" == *"$word"* ]] || { echo "help lacks $word"; failures=$((failures + 1)); }
     done
     ;;
@@ -160,12 +165,14 @@ batch)
 not a case
 05/01/2000${tab}a\\tb${tab}12/01/1996${tab}5${tab}${tab}${tab}${tab}${tab}0000000000
 03/31/2001${tab}06/20/1985${tab}09/15/1998${tab}6${tab}${tab}${tab}${tab}250.01${tab}1100000000"$'\r'"
-05.01.2000${tab}02/01/1989${tab}12/01/1996${tab}5${tab}${tab}${tab}${tab}${tab}00000000001"
+05.01.2000${tab}02/01/1989${tab}12/01/1996${tab}5${tab}${tab}${tab}${tab}${tab}00000000001
+05/01/2000${tab}02/01/1989${tab}12/01/1996${tab}5${tab}$(printf '%*s' 10001 '')${tab}${tab}${tab}${tab}0000000000"
     check 0 "0.00${tab}0.00${tab}22.67${tab}20.50${tab}43.17${tab}-43.17${tab}-21.58
 error${tab}expected 9 tab-separated fields, found 1
 error${tab}'a\\tb' is not a valid date
 27.00${tab}0.00${tab}31.50${tab}15.50${tab}74.00${tab}176.01${tab}88.01
-error${tab}the ratings must be ten digits from 0 to 5" '^$' --batch
+error${tab}the ratings must be ten digits from 0 to 5
+error${tab}The text of '# of MSM' is longer than 10000 characters" '^$' --batch
     ;;
 version)
     check 0 "tallix-points $version" '^$' --version

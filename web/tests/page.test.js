@@ -263,6 +263,10 @@ describe('a failed computation', () => {
         await page.press('Escape');
         await open(`?grade=${'7'.repeat(5000)}`);
         assert.equal((await errorBox()).text, 'Format result longer than 4096 characters.');
+        await page.press('Escape');
+        // The engine reads at most 10,000 characters of a field, and names the field beyond.
+        await open(`?cm=${'1'.repeat(10001)}`);
+        assert.equal((await errorBox()).text, "The text of '# of CM' is longer than 10000 characters.");
     });
 });
 
