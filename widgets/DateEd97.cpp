@@ -96,11 +96,15 @@ TDateEdit97::TDateEdit97(QWidget *parent)
     // Only digits and the separator can be typed; an input method could commit anything.
     setAttribute(Qt::WA_InputMethodEnabled, false);
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        connect(app, &QApplication::focusChanged, this,
-                [this](QWidget *, QWidget *now) { focusMoved(now); });
+        m_focusWatch = connect(app, &QApplication::focusChanged, this,
+                               [this](QWidget *, QWidget *now) { focusMoved(now); });
 }
 
-TDateEdit97::~TDateEdit97() = default;
+TDateEdit97::~TDateEdit97()
+{
+    // The children go after this destructor and may move the focus as they go.
+    disconnect(m_focusWatch);
+}
 
 QToolButton *TDateEdit97::makeButton(const QString &objectName, const QString &accessibleName)
 {
