@@ -392,6 +392,39 @@ def check_page(processes, env, work, speech):
     bare = [line for line in before if re.fullmatch(r"-?\d+\.\d\d", line)]
     if bare:
         fail("the page speaks bare figures: %r" % bare)
+    check_page_error_box(speech)
+
+
+def check_page_error_box(speech):
+    """Shift+Tab back to the pay grade, x, Controls, Compute: the error box once, with its
+    title, its message and OK."""
+    for _ in range(20):
+        speech.mark()
+        speech.chord("shift", "Tab", "Backtab|ISO_Left_Tab")
+        if not speech.wait(lambda said: any(line and line not in KEY_ECHO for line in said),
+                           "Shift+Tab on the page says nothing"):
+            return
+        if "Pay Grade" in " ".join(speech.since()):
+            break
+    else:
+        fail("Shift+Tab on the page does not reach the pay grade")
+        return
+    xdotool("key", "x")
+    speech.mark()
+    speech.chord("alt", "c")
+    if not speech.wait_for("Compute", "Alt+C on the page does not open the Controls menu"):
+        return
+    speech.mark()
+    xdotool("key", "Return")
+    message = "'x' is not a valid integer value."
+    if not speech.wait_for("OK", "the page's error box is not heard with its OK button"):
+        return
+    said = speech.since()
+    if count(said, message) != 1 or not any("Tallix Computer 3.1" in line for line in said):
+        fail("the page's error box is not heard once with its title and message: %r" % said)
+    speech.mark()
+    xdotool("key", "Return")
+    speech.wait_for("Pay Grade", "OK does not take the focus back to the pay grade")
 
 
 def main():
@@ -409,7 +442,7 @@ def main():
         check_page(processes, env, work, speech)
     finally:
         processes.end_all()
-        if failures and os.environ.get("TALLIX_KEEP_ORCA_LOG"):
+        if os.environ.get("TALLIX_KEEP_ORCA_LOG"):
             shutil.copy(os.path.join(work, "orca-debug.log"), os.environ["TALLIX_KEEP_ORCA_LOG"])
         shutil.rmtree(work, ignore_errors=True)
     if failures:
