@@ -70,8 +70,10 @@ check "every fuzz target for about 20 seconds" fuzz/run.sh 20
 check "the real program under Xvfb" scripts/e2e.sh
 check "the real program's accessibility tree and focus reports over AT-SPI under Xvfb" \
     scripts/atspi-check.py
-check "the real program on Wayland under weston's headless backend: size, calendar popup, exit" \
+check "the real program on Wayland under weston's headless backend: size, calendar popup, title bar and keys on every window, exit" \
     scripts/wayland-check.sh
+check "the real program on Wayland under mutter nested in Xvfb: its maximize key, the title bar on the main window and the About box, exit" \
+    scripts/mutter-check.sh
 check "the web edition: tallix-points under Node, its batch output against this machine's" \
     web/check-batch.sh
 check "the web edition: the engine's tests compiled to WebAssembly, under Node" web/check-engine.sh
