@@ -397,7 +397,7 @@ def check_page(processes, env, work, speech):
 
 def check_page_error_box(speech):
     """Shift+Tab back to the pay grade, x, Controls, Compute: the error box once, with its
-    title, its message and OK."""
+    title, its message and OK; OK takes the page back without the last results."""
     for _ in range(20):
         speech.mark()
         speech.chord("shift", "Tab", "Backtab|ISO_Left_Tab")
@@ -424,7 +424,34 @@ def check_page_error_box(speech):
         fail("the page's error box is not heard once with its title and message: %r" % said)
     speech.mark()
     xdotool("key", "Return")
-    speech.wait_for("Pay Grade", "OK does not take the focus back to the pay grade")
+    if not speech.wait_for("Pay Grade", "OK does not take the focus back to the pay grade"):
+        return
+    # Shift+Tab moves on; nothing of the earlier results may have been said again before it.
+    speech.chord("shift", "Tab", "Backtab|ISO_Left_Tab")
+    if not speech.wait_for("Date of Rank", "Shift+Tab from the pay grade does not reach the date"):
+        return
+    if count(speech.since(), DEFAULT_RESULTS):
+        fail("closing the page's error box says the last results again: %r" % speech.since())
+    check_page_about_box(speech)
+
+
+def check_page_about_box(speech):
+    """Help, About on the page: a dialog with its title and texts; OK closes it."""
+    speech.mark()
+    speech.chord("alt", "h")
+    if not speech.wait_for("Contents", "Alt+H on the page does not open the Help menu"):
+        return
+    speech.mark()
+    xdotool("key", "Up", "Return")
+    if not speech.wait_for("OK push button", "the page's About box does not open on OK"):
+        return
+    said = " ".join(speech.since())
+    for text in ("About Tallix Computer 3.1 dialog", "Windows 95", "Copyright", "MIT License"):
+        if text not in said:
+            fail("the page's About box is announced without '%s': %r" % (text, speech.since()))
+    speech.mark()
+    xdotool("key", "Return")
+    speech.wait_for("Date of Rank", "OK does not close the page's About box")
 
 
 def main():

@@ -182,6 +182,10 @@
     // addition equal to the last one it heard, so every other sentence ends in a no-break
     // space, which is not heard.
     let announcing = 0;
+    // Emptied at the next key or press: a region that keeps its sentence is read again when the
+    // page comes back from a modal box.
+    for (const type of ['keydown', 'pointerdown'])
+        document.addEventListener(type, () => { if (announcing) $('Announcement').replaceChildren(); }, true);
     function announce(sentence) {
         const region = $('Announcement');
         const turn = ++announcing;
