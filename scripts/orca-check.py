@@ -449,6 +449,16 @@ def check_page_about_box(speech):
     for text in ("About Tallix Computer 3.1 dialog", "Windows 95", "Copyright", "MIT License"):
         if text not in said:
             fail("the page's About box is announced without '%s': %r" % (text, speech.since()))
+    # Tab from OK goes round to the first link, which says its caption and target.
+    speech.mark()
+    xdotool("key", "Tab")
+    if not speech.wait_for("Home Page", "Tab from OK does not reach the page's first link"):
+        return
+    if not speech.wait_for("https://", "the page's first link does not say its target"):
+        return
+    speech.chord("shift", "Tab", "Backtab|ISO_Left_Tab")
+    if not speech.wait_for("OK", "Shift+Tab from the page's first link does not reach OK"):
+        return
     speech.mark()
     xdotool("key", "Return")
     speech.wait_for("Date of Rank", "OK does not close the page's About box")

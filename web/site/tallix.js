@@ -139,6 +139,22 @@
 
     const showErrorBox = modalBox(errorBox, $('ErrorOK'));
     const showAbout = modalBox(aboutBox, $('cmdOK'));
+
+    // The About box's links say where they lead, and Tab goes round the box as in the window:
+    // from OK to the first link, and Shift+Tab back.
+    const aboutStops = [...aboutBox.querySelectorAll('a.urllabel'), $('cmdOK')];
+    for (const link of aboutBox.querySelectorAll('a.urllabel'))
+        link.setAttribute('aria-description', link.getAttribute('href'));
+    aboutBox.addEventListener('keydown', (event) => {
+        if (event.key !== 'Tab' || event.altKey || event.ctrlKey || event.metaKey)
+            return;
+        const at = aboutStops.indexOf(document.activeElement);
+        const last = aboutStops.length - 1;
+        if ((event.shiftKey && at === 0) || (!event.shiftKey && at === last)) {
+            event.preventDefault();
+            aboutStops[event.shiftKey ? last : 0].focus();
+        }
+    });
     const modalOpen = () => errorBox.open || aboutBox.open;
 
     function showError(message) {

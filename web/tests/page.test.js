@@ -537,6 +537,14 @@ describe('Help, About', () => {
         assert.equal(await focused(), 'UrlLabel2');
         await page.press('Tab', 8);
         assert.equal(await focused(), 'UrlLabel1');
+        // Round the box, as in the window: Shift+Tab from the first link to OK, Tab back.
+        await page.press('Tab', 8);
+        assert.equal(await focused(), 'cmdOK');
+        await page.press('Tab');
+        assert.equal(await focused(), 'UrlLabel1');
+        // A screen reader says where each link leads.
+        assert.deepEqual(await page.eval(`['UrlLabel1', 'UrlLabel2'].map((id) => document.getElementById(id).getAttribute('aria-description'))`),
+                         [cmakeSetting('TALLIX_HOME_PAGE'), cmakeSetting('TALLIX_EMAIL')]);
         await page.press('Escape');
         assert.equal((await aboutState()).open, false);
     });
