@@ -456,9 +456,20 @@ def check_page_about_box(speech):
         return
     if not speech.wait_for("https://", "the page's first link does not say its target"):
         return
+    # The menu key opens the label's own menu; Enter on Copy, and the focus is back on it.
+    for open_menu in (lambda: speech.chord("shift", "F10"), lambda: xdotool("key", "Menu")):
+        speech.mark()
+        open_menu()
+        if not speech.wait_for("Copy", "the page's link does not open its Copy menu"):
+            return
+        speech.mark()
+        xdotool("key", "Return")
+        if not speech.wait_for("Home Page", "after Copy, the page is not back on the link"):
+            return
     speech.chord("shift", "Tab", "Backtab|ISO_Left_Tab")
     if not speech.wait_for("OK", "Shift+Tab from the page's first link does not reach OK"):
         return
+
     speech.mark()
     xdotool("key", "Return")
     speech.wait_for("Date of Rank", "OK does not close the page's About box")
