@@ -13,9 +13,16 @@ X server as a user's would. The check fails when
   - the About box is not announced as a dialog with its title and texts, or the focus is not
     back on a link, and said so, once its Copy menu has copied;
   - the help window does not say a link's text on Tab, the new title on following it, or a line
-    of the page on an arrow key.
+    of the page on an arrow key;
+  - the page in Chromium (under the same X server, beside the same Orca) does not speak the
+    same sentence of results once per Compute, speaks its error box more than once or without
+    its title and message, or does not present its About box as a dialog with its texts, whose
+    links say their caption and target on Tab and open their own Copy menu by Shift+F10 and
+    the menu key, the focus back on the link after Copy.
 Every wait has a deadline; where one passes, the check says what Orca said.
-TALLIX_BUILD_DIR names the build folder (default: build).
+TALLIX_BUILD_DIR names the build folder (default: build); the page is the one that
+web/build.sh leaves in build-web/site. TALLIX_KEEP_ORCA_LOG names a file to keep Orca's debug
+log in.
 """
 
 import os
@@ -346,7 +353,7 @@ def check_desktop(processes, env, work, speech):
 
 def check_page(processes, env, work, speech):
     """The page in Chromium beside the same Orca: Compute twice with the defaults (the same
-    sentence as the window's)."""
+    sentence as the window's), then its error box and its About box."""
     site = os.path.join(ROOT, "build-web", "site")
     if not os.path.exists(os.path.join(site, "index.html")):
         die("the page is not built (web/build.sh)")
