@@ -70,15 +70,17 @@ check "every fuzz target for about 20 seconds" fuzz/run.sh 20
 check "the real program under Xvfb" scripts/e2e.sh
 check "the real program's accessibility tree and focus reports over AT-SPI under Xvfb" \
     scripts/atspi-check.py
-check "the screen reader Orca beside the real program under Xvfb: results, calendar, dates, About box, help" \
-    scripts/orca-check.py
-check "the real program on Wayland under weston's headless backend: size, calendar popup, exit" \
+check "the real program on Wayland under weston's headless backend: size, calendar popup, title bar and keys on every window, exit" \
     scripts/wayland-check.sh
+check "the real program on Wayland under mutter nested in Xvfb: its maximize key, the title bar on the main window and the About box, exit" \
+    scripts/mutter-check.sh
 check "the web edition: tallix-points under Node, its batch output against this machine's" \
     web/check-batch.sh
 check "the web edition: the engine's tests compiled to WebAssembly, under Node" web/check-engine.sh
 check "the web page in headless Chromium: the worked examples typed, errors, menus, help, About, calendar, links, review sheet printed" \
     web/check-page.sh
+check "the screen reader Orca beside the real program and the page in Chromium under Xvfb" \
+    scripts/orca-check.py
 check "the Debian packages: build, lintian, menu entry, icons, manual pages" package_and_lint
 # A few minutes more, most of them downloads: only when asked.
 if [ "${TALLIX_PACKAGE_CHECK:-0}" = 1 ]; then

@@ -4,8 +4,9 @@
 # designed client size and the class that the desktop entry names; a click on Compute, quick or
 # held, shows the stop box for a date that cannot be read, in the end-of-cycle field or the date
 # of rank, and the focus then comes back to that field; a full-screen request is taken back by
-# the main window, the About box, the help window and a stop box; and Controls, Exit ends it
-# with exit code 0.
+# the main window, the About box, the help window and a stop box; Controls, Exit ends it with
+# exit code 0; and at a scale factor of 2 the help window fits the screen from its first opening
+# on.
 # TALLIX_BUILD_DIR names the build folder (default: build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -101,8 +102,9 @@ icon_name=$(xprop -id "$window" _NET_WM_ICON_NAME)
 echo "e2e: ${class}; task-bar name 'Tallix Computer 3.1'"
 
 # A date that cannot be read keeps the focus in its field: a quick click and a click held
-# 150 ms on Compute show the stop box, captioned with the title; once Return has closed it the focus is back in the field, where
-# Alt+Down opens the field's own calendar beside it (the button would open nothing).
+# 150 ms on Compute show the stop box, captioned with the title; once Return has closed it the
+# focus is back in the field, where Alt+Down opens the field's own calendar beside it (with the
+# focus on Compute it would open nothing).
 menu_height=$((height - 310))
 window_y=$(xwininfo -id "$window" | sed -n 's/^ *Absolute upper-left Y: *//p')
 

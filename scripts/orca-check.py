@@ -13,9 +13,16 @@ X server as a user's would. The check fails when
   - the About box is not announced as a dialog with its title and texts, or the focus is not
     back on a link, and said so, once its Copy menu has copied;
   - the help window does not say a link's text on Tab, the new title on following it, or a line
-    of the page on an arrow key.
+    of the page on an arrow key;
+  - the page in Chromium (under the same X server, beside the same Orca) does not speak the
+    same sentence of results once per Compute, speaks its error box more than once or without
+    its title and message, or does not present its About box as a dialog with its texts, whose
+    links say their caption and target on Tab and open their own Copy menu by Shift+F10 and
+    the menu key, the focus back on the link after Copy.
 Every wait has a deadline; where one passes, the check says what Orca said.
-TALLIX_BUILD_DIR names the build folder (default: build).
+TALLIX_BUILD_DIR names the build folder (default: build); the page is the one that
+web/build.sh leaves in build-web/site. TALLIX_KEEP_ORCA_LOG names a file to keep Orca's debug
+log in.
 """
 
 import os
@@ -346,7 +353,7 @@ def check_desktop(processes, env, work, speech):
 
 def check_page(processes, env, work, speech):
     """The page in Chromium beside the same Orca: Compute twice with the defaults (the same
-    sentence as the window's)."""
+    sentence as the window's), then its error box and its About box."""
     site = os.path.join(ROOT, "build-web", "site")
     if not os.path.exists(os.path.join(site, "index.html")):
         die("the page is not built (web/build.sh)")
@@ -392,6 +399,87 @@ def check_page(processes, env, work, speech):
     bare = [line for line in before if re.fullmatch(r"-?\d+\.\d\d", line)]
     if bare:
         fail("the page speaks bare figures: %r" % bare)
+    check_page_error_box(speech)
+
+
+def check_page_error_box(speech):
+    """Shift+Tab back to the pay grade, x, Controls, Compute: the error box once, with its
+    title, its message and OK; OK takes the page back without the last results."""
+    for _ in range(20):
+        speech.mark()
+        speech.chord("shift", "Tab", "Backtab|ISO_Left_Tab")
+        if not speech.wait(lambda said: any(line and line not in KEY_ECHO for line in said),
+                           "Shift+Tab on the page says nothing"):
+            return
+        if "Pay Grade" in " ".join(speech.since()):
+            break
+    else:
+        fail("Shift+Tab on the page does not reach the pay grade")
+        return
+    xdotool("key", "x")
+    speech.mark()
+    speech.chord("alt", "c")
+    if not speech.wait_for("Compute", "Alt+C on the page does not open the Controls menu"):
+        return
+    speech.mark()
+    xdotool("key", "Return")
+    message = "'x' is not a valid integer value."
+    if not speech.wait_for("OK", "the page's error box is not heard with its OK button"):
+        return
+    said = speech.since()
+    if count(said, message) != 1 or not any("Tallix Computer 3.1" in line for line in said):
+        fail("the page's error box is not heard once with its title and message: %r" % said)
+    speech.mark()
+    xdotool("key", "Return")
+    if not speech.wait_for("Pay Grade", "OK does not take the focus back to the pay grade"):
+        return
+    # Shift+Tab moves on; nothing of the earlier results may have been said again before it.
+    speech.chord("shift", "Tab", "Backtab|ISO_Left_Tab")
+    if not speech.wait_for("Date of Rank", "Shift+Tab from the pay grade does not reach the date"):
+        return
+    if count(speech.since(), DEFAULT_RESULTS):
+        fail("closing the page's error box says the last results again: %r" % speech.since())
+    check_page_about_box(speech)
+
+
+def check_page_about_box(speech):
+    """Help, About on the page: a dialog with its title and texts; OK closes it."""
+    speech.mark()
+    speech.chord("alt", "h")
+    if not speech.wait_for("Contents", "Alt+H on the page does not open the Help menu"):
+        return
+    speech.mark()
+    xdotool("key", "Up", "Return")
+    if not speech.wait_for("OK push button", "the page's About box does not open on OK"):
+        return
+    said = " ".join(speech.since())
+    for text in ("About Tallix Computer 3.1 dialog", "Windows 95", "Copyright", "MIT License"):
+        if text not in said:
+            fail("the page's About box is announced without '%s': %r" % (text, speech.since()))
+    # Tab from OK goes round to the first link, which says its caption and target.
+    speech.mark()
+    xdotool("key", "Tab")
+    if not speech.wait_for("Home Page", "Tab from OK does not reach the page's first link"):
+        return
+    if not speech.wait_for("https://", "the page's first link does not say its target"):
+        return
+    # The menu key opens the label's own menu; Enter on Copy, and the focus is back on it.
+    for open_menu in (lambda: speech.chord("shift", "F10"), lambda: xdotool("key", "Menu")):
+        speech.mark()
+        open_menu()
+        if not speech.wait_for("Copy", "the page's link does not open its Copy menu"):
+            return
+        speech.mark()
+        xdotool("key", "Return")
+        if not speech.wait_for("Home Page", "after Copy, the page is not back on the link"):
+            return
+    speech.chord("shift", "Tab", "Backtab|ISO_Left_Tab")
+    if not speech.wait_for("OK", "Shift+Tab from the page's first link does not reach OK"):
+        return
+
+    speech.mark()
+    xdotool("key", "Return")
+    speech.wait_for("Date of Rank", "OK does not close the page's About box")
 
 
 def main():
@@ -409,7 +497,7 @@ def main():
         check_page(processes, env, work, speech)
     finally:
         processes.end_all()
-        if failures and os.environ.get("TALLIX_KEEP_ORCA_LOG"):
+        if os.environ.get("TALLIX_KEEP_ORCA_LOG"):
             shutil.copy(os.path.join(work, "orca-debug.log"), os.environ["TALLIX_KEEP_ORCA_LOG"])
         shutil.rmtree(work, ignore_errors=True)
     if failures:

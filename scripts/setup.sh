@@ -9,14 +9,15 @@ TALLIX_RUN_PACKAGES=(
 # What building the Debian packages and checking them needs.
 # The build dependencies of debian/control are here as well (package.sh checks that they are),
 # with build-essential, which dpkg-checkbuilddeps requires of every package; then the tools of
-# the package checks, the Wayland check (weston, its module's headers and the toolkit's Wayland
-# plugin) and the clean-root proof (debootstrap).
+# the package checks, the Wayland checks (weston, its module's headers and the toolkit's Wayland
+# plugin; mutter, nested in Xvfb) and the clean-root proof (debootstrap).
 TALLIX_PACKAGING_PACKAGES=(
     build-essential debhelper dpkg-dev devscripts lintian fakeroot git
     g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools librsvg2-bin
     libgtest-dev libgmock-dev qt6-base-private-dev fonts-wine fonts-liberation poppler-utils
     desktop-file-utils appstream man-db
     weston qt6-wayland libweston-10-dev gcc pkg-config python3
+    mutter
     debootstrap
 )
 # What the web edition needs: the compiler to WebAssembly, Node and a browser for its tests,

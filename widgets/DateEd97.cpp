@@ -158,15 +158,14 @@ TDateEdit97::TDateEdit97(QWidget *parent)
     // Only digits and the separator can be typed; an input method could commit anything.
     setAttribute(Qt::WA_InputMethodEnabled, false);
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        m_focusChanges = connect(app, &QApplication::focusChanged, this,
-                                 [this](QWidget *, QWidget *now) { focusMoved(now); });
+        m_focusWatch = connect(app, &QApplication::focusChanged, this,
+                               [this](QWidget *, QWidget *now) { focusMoved(now); });
 }
 
-// The children's destruction moves the focus, and the base classes' destructors would deliver
-// that to a field no longer whole.
 TDateEdit97::~TDateEdit97()
 {
-    disconnect(m_focusChanges);
+    // The children go after this destructor and may move the focus as they go.
+    disconnect(m_focusWatch);
 }
 
 QToolButton *TDateEdit97::makeButton(const QString &objectName, const QString &accessibleName)

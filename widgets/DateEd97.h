@@ -283,9 +283,9 @@ private:
     // The text is no date and the field was left for another control: the focus comes back as
     // soon as the window is active again (a box may have opened before it could).
     bool m_owedFocus = false;
+    QMetaObject::Connection m_focusWatch;
     // Entered, with the month part not selected yet.
     bool m_enteredPartPending = false;
-    QMetaObject::Connection m_focusChanges;
     // The palette set before the focus left and the highlight was hidden (empty: none of
     // the field's own).
     std::optional<QPalette> m_paletteBeforeLeaving;

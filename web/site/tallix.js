@@ -192,6 +192,73 @@
 
     const showErrorBox = modalBox(errorBox, $('ErrorOK'));
     const showAbout = modalBox(aboutBox, $('cmdOK'));
+
+    // The About box's links say where they lead, and Tab goes round the box as in the window:
+    // from OK to the first link, and Shift+Tab back.
+    const aboutStops = [...aboutBox.querySelectorAll('a.urllabel'), $('cmdOK')];
+    for (const link of aboutBox.querySelectorAll('a.urllabel'))
+        link.setAttribute('aria-description', link.getAttribute('href'));
+    // A link label's menu of one item, "Copy", which puts the caption on the clipboard; the
+    // menu key, Shift+F10 or the right button open it under the label, on its item.
+    const urlMenu = $('UrlMenu');
+    let menuLink = null;
+    function openUrlMenu(link) {
+        menuLink = link;
+        const client = $('AboutClient');
+        urlMenu.style.left = `${client.offsetLeft + link.offsetLeft}px`;
+        urlMenu.style.top = `${client.offsetTop + link.offsetTop + link.offsetHeight}px`;
+        urlMenu.hidden = false;
+        $('CopyItem').focus();
+    }
+    function closeUrlMenu() {
+        urlMenu.hidden = true;
+        if (menuLink)
+            menuLink.focus();
+        menuLink = null;
+    }
+    function copyCaption() {
+        const caption = menuLink ? menuLink.textContent : '';
+        closeUrlMenu();
+        navigator.clipboard?.writeText(caption).catch(() => {});
+    }
+    for (const link of aboutBox.querySelectorAll('a.urllabel')) {
+        link.addEventListener('contextmenu', (event) => {
+            event.preventDefault();
+            openUrlMenu(link);
+        });
+        link.addEventListener('keydown', (event) => {
+            if (event.key === 'F10' && event.shiftKey && !event.altKey && !event.ctrlKey) {
+                event.preventDefault();
+                openUrlMenu(link);
+            }
+        });
+    }
+    $('CopyItem').addEventListener('click', copyCaption);
+    urlMenu.addEventListener('keydown', (event) => {
+        if (event.key === 'Enter' || event.key === ' ') {
+            event.preventDefault();
+            copyCaption();
+        } else if (event.key === 'Escape' || event.key === 'Tab') {
+            // The box stays open: Escape closes only the menu.
+            event.preventDefault();
+            event.stopPropagation();
+            closeUrlMenu();
+        }
+    });
+    urlMenu.addEventListener('focusout', (event) => {
+        if (!urlMenu.hidden && !urlMenu.contains(event.relatedTarget))
+            urlMenu.hidden = true;
+    });
+    aboutBox.addEventListener('keydown', (event) => {
+        if (event.key !== 'Tab' || event.altKey || event.ctrlKey || event.metaKey)
+            return;
+        const at = aboutStops.indexOf(document.activeElement);
+        const last = aboutStops.length - 1;
+        if ((event.shiftKey && at === 0) || (!event.shiftKey && at === last)) {
+            event.preventDefault();
+            aboutStops[event.shiftKey ? last : 0].focus();
+        }
+    });
     const modalOpen = () => errorBox.open || aboutBox.open;
 
     function showError(message) {
@@ -241,6 +308,10 @@
     // addition equal to the last one it heard, so every other sentence ends in a no-break
     // space, which is not heard.
     let announcing = 0;
+    // Emptied at the next key or press: a region that keeps its sentence is read again when the
+    // page comes back from a modal box.
+    for (const type of ['keydown', 'pointerdown'])
+        document.addEventListener(type, () => { if (announcing) $('Announcement').replaceChildren(); }, true);
     function announce(sentence) {
         const region = $('Announcement');
         const turn = ++announcing;

@@ -544,6 +544,27 @@ describe('Help, About', () => {
         assert.equal(await focused(), 'UrlLabel2');
         await page.press('Tab', 8);
         assert.equal(await focused(), 'UrlLabel1');
+        // Round the box, as in the window: Shift+Tab from the first link to OK, Tab back.
+        await page.press('Tab', 8);
+        assert.equal(await focused(), 'cmdOK');
+        await page.press('Tab');
+        assert.equal(await focused(), 'UrlLabel1');
+        // A screen reader says where each link leads.
+        assert.deepEqual(await page.eval(`['UrlLabel1', 'UrlLabel2'].map((id) => document.getElementById(id).getAttribute('aria-description'))`),
+                         [cmakeSetting('TALLIX_HOME_PAGE'), cmakeSetting('TALLIX_EMAIL')]);
+        // Shift+F10 opens the label's own menu on its one item, Copy, which copies the caption
+        // and gives the focus back to the label.
+        await page.eval(`window.copied = []; navigator.clipboard.writeText = (text) => { copied.push(text); return Promise.resolve(); }`);
+        await page.press('F10', 8);
+        assert.deepEqual(await page.eval(`[document.getElementById('UrlMenu').hidden, document.activeElement.id]`), [false, 'CopyItem']);
+        await page.press('Enter');
+        assert.deepEqual(await page.eval(`[document.getElementById('UrlMenu').hidden, document.activeElement.id, copied]`),
+                         [true, 'UrlLabel1', ['Home Page']]);
+        // Escape in the menu closes the menu only.
+        await page.press('F10', 8);
+        await page.press('Escape');
+        assert.deepEqual(await page.eval(`[document.getElementById('UrlMenu').hidden, document.activeElement.id]`), [true, 'UrlLabel1']);
+        assert.equal((await aboutState()).open, true);
         await page.press('Escape');
         assert.equal((await aboutState()).open, false);
     });

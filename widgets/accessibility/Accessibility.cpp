@@ -175,6 +175,10 @@ public:
     }
 };
 
+// Watches the events of every object, in an application-wide filter, for what the toolkit
+// reports to assistive technology wrongly or not at all, and shapes the reports on their way
+// there in the update handler.
+//
 // A plain edit selects its text when Tab brings the focus to it and drops the selection when
 // the focus leaves, and it reports both, and a first caret position, from its focus handlers,
 // before the toolkit reports the focus itself (QWidget::setFocus reports it after the focus
@@ -186,18 +190,18 @@ public:
 // is read with the text and selection as they then are. A date field presents its selected
 // part itself as it takes the focus, but it too drops its selection when it leaves, and that
 // report is held back as well.
-class QuietFocusChange : public QObject
+class ApplicationReports : public QObject
 {
 public:
-    explicit QuietFocusChange(QObject *parent)
+    explicit ApplicationReports(QObject *parent)
         : QObject(parent)
     {
         s_current = this;
         // The toolkit has one update handler at a time; the one before this one, if any,
         // gets every report that is not held back.
-        m_next = QAccessible::installUpdateHandler(&QuietFocusChange::report);
+        m_next = QAccessible::installUpdateHandler(&ApplicationReports::report);
     }
-    ~QuietFocusChange() override
+    ~ApplicationReports() override
     {
         if (s_current == this) {
             QAccessible::installUpdateHandler(m_next);
@@ -296,7 +300,7 @@ private:
 
     static void report(QAccessibleEvent *event)
     {
-        QuietFocusChange *self = s_current;
+        ApplicationReports *self = s_current;
         if (self && self->m_quietEdit && event->object() == self->m_quietEdit) {
             switch (event->type()) {
             case QAccessible::TextSelectionChanged:
@@ -319,7 +323,7 @@ private:
         QAccessible::installUpdateHandler(own);
     }
 
-    static inline QuietFocusChange *s_current = nullptr;
+    static inline ApplicationReports *s_current = nullptr;
     QAccessible::UpdateHandler m_next = nullptr;
     QPointer<QObject> m_quietEdit;
 };
@@ -367,7 +371,7 @@ void install()
         // own.
         QAccessible::installFactory(&programInterface);
         if (QCoreApplication *app = QCoreApplication::instance())
-            app->installEventFilter(new QuietFocusChange(app));
+            app->installEventFilter(new ApplicationReports(app));
     });
 }
 
