@@ -6,7 +6,8 @@
 Under its own Xvfb, session bus and accessibility bus (those of scripts/atspi-check.py), for
 each size: the program starts, the grade field PG takes the focus by a click, a clipboard owner
 offers a text of that size and Ctrl+V pastes it. Then, with the focus still in the field:
-  - the time until the field's text, read over AT-SPI, has the pasted length;
+  - the time until the field's text, read over AT-SPI, has the length it keeps (the pasted
+    length, or one character past the longest text that the engine reads, 10,000);
   - the program's share of a core over 5 s of idling (the caret blinks);
   - its resident and peak memory against the size of the text;
   - the time of a few requests that a screen reader makes of the field.
@@ -44,6 +45,8 @@ Gtk.main()
 """
 
 IDLE_SECONDS = 5.0
+# The edit keeps at most one character past the longest text that the engine reads.
+MAX_KEPT = 10001
 
 
 def cpu_seconds(pid):
@@ -100,7 +103,8 @@ def measure(pyatspi, env, work, size):
         check.xdotool("key", "--clearmodifiers", "ctrl+a", "ctrl+v")
         start = time.monotonic()
         text = field.queryText()
-        if not check.until(lambda: text.characterCount == size, "the paste did not arrive",
+        kept = min(size, MAX_KEPT)
+        if not check.until(lambda: text.characterCount == kept, "the paste did not arrive",
                            timeout=120, step=0.5):
             sys.exit("huge-text: the paste did not arrive: %d characters" % text.characterCount)
         pasted = time.monotonic() - start
@@ -145,7 +149,8 @@ def main():
         for size in sizes:
             pasted, idle, rss, hwm, answers = measure(pyatspi, env, work, size)
             mib = size / (1 << 20)
-            print("paste of %.1f MiB into PG: read back whole after %.2f s" % (mib, pasted))
+            print("paste of %.1f MiB into PG: read back (%d characters kept) after %.2f s"
+                  % (mib, min(size, MAX_KEPT), pasted))
             print("  idle with the focus in it: %.1f %% of a core" % (idle * 100))
             print("  memory: %.0f MiB resident, %.0f MiB peak (%.1f and %.1f times the text)"
                   % (rss / 1024, hwm / 1024, rss * 1024 / size, hwm * 1024 / size))
