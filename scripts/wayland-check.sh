@@ -505,26 +505,6 @@ for request in maximize fullscreen maximize-key; do
         "$((wx2 - wx1)) x $((wy2 - wy1)) at $wx1,$wy1, drawn as before"
 done
 
-# A double click on the title bar only starts a move in the toolkit's title bar, which ends
-# with the button, the pointer still. Tab then moves the focus: once the window has drawn that,
-# it has handled the clicks before it.
-steady_shot before "Tallix Computer"
-mark=$(wc -l <"$work/proto.log")
-send "motion $((wx1 + 100)) $((wy1 + 15))" "button 272 1" "button 272 0" "button 272 1" "button 272 0"
-send "key 42 1" "key 15 1" "key 15 0" "key 42 0"
-surface=$(surface_of "Tallix Computer")
-drawn_after_key() {
-    local key
-    key=$(tail -n +"$((mark + 1))" "$work/proto.log" | grep -n "ev wl_keyboard@[0-9]*\.key(" | head -n 1)
-    [ -n "$key" ] && tail -n +"$((mark + ${key%%:*}))" "$work/proto.log" | grep "rq wl_surface@$surface\.commit()" >/dev/null
-}
-wait_until "the window drew nothing after Shift+Tab" 30 drawn_after_key
-asked=$(asked_since "$mark" main="$(toplevel_titled "Tallix Computer")")
-[ -z "$asked" ] || fail "a double click on the title bar asked: $asked"
-send "key 15 1" "key 15 0"
-back_as_before "after a double click on the title bar" "Tallix Computer" before "$rx1" "$ry1" "$rx2" "$ry2"
-echo "wayland-check: a double click on the title bar left the window as it was"
-
 # Help, About: the box belongs to the main window (set_parent), is of one size, and takes back
 # whatever state its title bar or weston's keys ask.
 main=$(toplevel_titled "Tallix Computer")
@@ -592,6 +572,32 @@ echo "wayland-check: help window: full screen taken back, shown anew as the main
 click_title_button "Tallix Computer Help: Contents" 18
 help_gone() { [ -z "$(surface_of "Tallix Computer Help: Contents")" ]; }
 wait_until "the help window's close button did not close it" 30 help_gone
+
+wait_until "the main window did not get the focus back" 30 focused_and_drawn "$(surface_of "Tallix Computer")"
+# A double click on the title bar only starts a move in the toolkit's title bar, which ends
+# with the button, the pointer still. Tab then moves the focus: once the window has drawn that,
+# it has handled the clicks before it.
+steady_shot before "Tallix Computer"
+mark=$(wc -l <"$work/proto.log")
+send "motion $((wx1 + 100)) $((wy1 + 15))" "button 272 1" "button 272 0" "button 272 1" "button 272 0"
+send "key 42 1" "key 15 1" "key 15 0" "key 42 0"
+surface=$(surface_of "Tallix Computer")
+drawn_after_key() {
+    local key
+    key=$(tail -n +"$((mark + 1))" "$work/proto.log" | grep -n "ev wl_keyboard@[0-9]*\.key(" | head -n 1)
+    [ -n "$key" ] && tail -n +"$((mark + ${key%%:*}))" "$work/proto.log" | grep "rq wl_surface@$surface\.commit()" >/dev/null
+}
+wait_until "the window drew nothing after Shift+Tab" 30 drawn_after_key
+asked=$(asked_since "$mark" main="$(toplevel_titled "Tallix Computer")")
+[ -z "$asked" ] || fail "a double click on the title bar asked: $asked"
+send "key 15 1" "key 15 0"
+# The title bar's moves let weston keep the button releases from the program, which then takes
+# the button as still held (and Alt+H opens no menu): a click on a bare part of the client area
+# (design 180, 290, left of the results) gives it the release, as a user's next click does.
+read -r ox1 oy1 ox2 oy2 < <(view_rect "top-level window 'Tallix Computer'" "[opaque:")
+send "motion $((ox1 + 180)) $((oy1 + menu + 290))" "button 272 1" "button 272 0"
+back_as_before "after a double click on the title bar" "Tallix Computer" before "$rx1" "$ry1" "$rx2" "$ry2"
+echo "wayland-check: a double click on the title bar left the window as it was"
 
 # A stop box: a date that cannot be read (13 typed over the month of the first date field),
 # then Controls, Compute. It belongs to the main window and takes back every state as the About
