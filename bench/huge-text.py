@@ -3,8 +3,8 @@
 
     bench/huge-text.py [MIB ...]     sizes of the paste in MiB (default: 1 10)
 
-Under its own Xvfb, session bus and accessibility bus (those of scripts/atspi-check.py), for
-each size: the program starts, the grade field PG takes the focus by a click, a clipboard owner
+Under its own Xvfb, session bus and accessibility bus (those of the accessibility checks,
+scripts/a11ysession.py), for each size: the program starts, the grade field PG takes the focus by a click, a clipboard owner
 offers a text of that size and Ctrl+V pastes it. Then, with the focus still in the field:
   - the time until the field's text, read over AT-SPI, has the length it keeps (the pasted
     length, or one character past the longest text that the engine reads, 10,000);
@@ -14,7 +14,6 @@ offers a text of that size and Ctrl+V pastes it. Then, with the focus still in t
 TALLIX_BUILD_DIR names the build folder (default: build).
 """
 
-import importlib.util
 import os
 import shutil
 import subprocess
@@ -22,11 +21,8 @@ import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location(
-    "atspi_check", os.path.join(HERE, "..", "scripts", "atspi-check.py"))
-check = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
+import a11ysession as check  # noqa: E402
 
 # Offers one text on the clipboard until it is ended; says "ready" once it owns the clipboard.
 CLIPBOARD_OWNER = r"""
