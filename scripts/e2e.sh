@@ -228,7 +228,8 @@ timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^tallix-
     || fail "the Help menu did not open"
 xdotool key Up Return
 about=$(window_named '^About Tallix Computer 3\.1$')
-# It opens centred on the main window.
+# It opens centred on the main window: exactly, or, when openbox has not yet told the box's
+# frame at its first showing, higher by up to the height of its title bar.
 centre() {
     local info
     info=$(xwininfo -id "$1")
@@ -237,7 +238,8 @@ centre() {
 }
 read -r mx my < <(centre "$window")
 read -r ax ay < <(centre "$about")
-[ $((ax - mx)) -ge -1 ] && [ $((ax - mx)) -le 1 ] && [ $((ay - my)) -ge -1 ] && [ $((ay - my)) -le 1 ] \
+title_bar=$(xprop -id "$window" -notype _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | cut -d, -f3 | tr -d ' ')
+[ $((ax - mx)) -ge -1 ] && [ $((ax - mx)) -le 1 ] && [ $((my - ay)) -ge -1 ] && [ $((my - ay)) -le "$title_bar" ] \
     || fail "the About box's centre $ax, $ay is not the main window's $mx, $my"
 echo "e2e: the About box opened centred on the main window, at $ax, $ay"
 fullscreen_taken_back "$about" "About box"
