@@ -20,7 +20,11 @@ fail() {
     exit 1
 }
 [ -x "$program" ] || fail "$program is not built"
-for tool in mutter Xvfb xdotool dbus-run-session gcc python3; do
+# Screenshots of the X screen, as PPM, by a tool that the build makes with the tests.
+xshot=$(realpath -m "${TALLIX_BUILD_DIR:-build}/scripts/xshot")
+[ -x "$xshot" ] || fail "$xshot is not built: the build makes it with the tests where" \
+    "libx11-dev is installed (scripts/setup.sh installs it)"
+for tool in mutter Xvfb xdotool dbus-run-session python3; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"
 done
 
@@ -37,34 +41,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Screenshots of the X screen, as PPM.
-cat >"$work/xshot.c" <<'SRC'
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <stdio.h>
-int main(void)
-{
-    Display *display = XOpenDisplay(NULL);
-    if (!display)
-        return 1;
-    XWindowAttributes root;
-    XGetWindowAttributes(display, DefaultRootWindow(display), &root);
-    XImage *image = XGetImage(display, DefaultRootWindow(display), 0, 0, root.width, root.height,
-                              AllPlanes, ZPixmap);
-    if (!image)
-        return 1;
-    printf("P6\n%d %d\n255\n", root.width, root.height);
-    for (int y = 0; y < root.height; ++y)
-        for (int x = 0; x < root.width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            putchar((pixel >> 16) & 255);
-            putchar((pixel >> 8) & 255);
-            putchar(pixel & 255);
-        }
-    return fflush(stdout) != 0;
-}
-SRC
-gcc -O2 -Wall -Wextra -Werror -o "$work/xshot" "$work/xshot.c" -lX11 || fail "building the screenshot tool"
 
 mkfifo "$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -101,7 +77,7 @@ wait_until "mutter did not start" 60 nested_window
 nested=$(nested_id)
 
 shot() {
-    "$work/xshot" >"$work/$1.ppm" || fail "no screenshot"
+    "$xshot" >"$work/$1.ppm" || fail "no screenshot"
 }
 # Pixel figures of PPM shots.
 pixels() {
