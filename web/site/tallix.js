@@ -185,6 +185,9 @@
         });
         return () => {
             focusBefore = document.activeElement;
+            // The page behind comes back when the box closes, and a screen reader then reads
+            // a live region that still holds its sentence.
+            $('Announcement').replaceChildren();
             box.showModal();
             button.focus();
         };

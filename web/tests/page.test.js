@@ -198,6 +198,12 @@ describe('the window at start', () => {
         assert.equal((await page.eval(announced)).trim(), sentence);
         await page.click('#Compute');
         assert.equal((await page.eval(announced)).trim(), sentence);
+        // A box that opens without a key or a press (the page behind comes back when it closes,
+        // and a screen reader would read the sentence again) empties the region.
+        await page.eval(`document.getElementById('About1').click()`);
+        assert.deepEqual(await page.eval(`[document.getElementById('frmAbout').open, document.getElementById('Announcement').textContent]`),
+                         [true, '']);
+        await page.press('Escape');
     });
 });
 
