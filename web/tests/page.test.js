@@ -242,6 +242,11 @@ describe('a failed computation', () => {
         assert.deepEqual(await errorBox(),
                          { open: true, modal: true, caption: 'Tallix Computer 3.1', text: "'13/45/2000' is not a valid date." });
         assert.equal(await focused(), 'ErrorOK');
+        // Its one button keeps the focus, as the window's box does.
+        await page.press('Tab');
+        assert.equal(await focused(), 'ErrorOK');
+        await page.press('Tab', 8);
+        assert.equal(await focused(), 'ErrorOK');
         await page.press('Enter');
         assert.equal((await errorBox()).open, false);
         assert.deepEqual(await page.eval(resultTextsScript), before);
@@ -551,6 +556,14 @@ describe('Help, About', () => {
         assert.equal(await focused(), 'cmdOK');
         await page.press('Tab');
         assert.equal(await focused(), 'UrlLabel1');
+        // From anywhere else in the box too, and never on to the browser's own controls.
+        await page.eval(`document.activeElement.blur()`);
+        await page.press('Tab');
+        assert.equal(await focused(), 'UrlLabel1');
+        await page.eval(`document.activeElement.blur()`);
+        await page.press('Tab', 8);
+        assert.equal(await focused(), 'cmdOK');
+        await page.press('Tab');
         // A screen reader says where each link leads.
         assert.deepEqual(await page.eval(`['UrlLabel1', 'UrlLabel2'].map((id) => document.getElementById(id).getAttribute('aria-description'))`),
                          [cmakeSetting('TALLIX_HOME_PAGE'), cmakeSetting('TALLIX_EMAIL')]);
