@@ -322,8 +322,15 @@ def start_orca(processes, env, work):
                              "orca.settings.speechServerFactory = None\n"
                              "if orca.debug.debugFile:\n"
                              "    orca.debug.debugFile.reconfigure(line_buffering=True)\n")
+    # Another Orca of this user (a developer's own screen reader, or another run of this
+    # check) would be ended by ours, or end it: the check leaves it alone and stops.
+    running = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                             stdout=subprocess.PIPE, text=True, check=False).stdout.split()
+    if running:
+        die("another Orca of this user is running (process %s); the check starts its own "
+            "only when none is" % ", ".join(running))
     log = os.path.join(work, "orca-debug.log")
-    processes.start(["orca", "--replace", "--user-prefs", prefs, "--debug-file", log], env=env,
+    processes.start(["orca", "--user-prefs", prefs, "--debug-file", log], env=env,
                     stdout=open(os.path.join(work, "orca.log"), "wb"), stderr=subprocess.STDOUT)
     speech = Speech(log)
     if not speech.wait_for("Screen reader on", "Orca did not start", timeout=2 * WAIT):

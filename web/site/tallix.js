@@ -185,6 +185,9 @@
         });
         return () => {
             focusBefore = document.activeElement;
+            // The page behind comes back when the box closes, and a screen reader then reads
+            // a live region that still holds its sentence.
+            $('Announcement').replaceChildren();
             box.showModal();
             button.focus();
         };
@@ -249,15 +252,22 @@
         if (!urlMenu.hidden && !urlMenu.contains(event.relatedTarget))
             urlMenu.hidden = true;
     });
-    aboutBox.addEventListener('keydown', (event) => {
-        if (event.key !== 'Tab' || event.altKey || event.ctrlKey || event.metaKey)
+    // The focus stays in an open box: Tab and Shift+Tab go round its stops from wherever the
+    // focus is (the box itself, say), never on to the browser's own controls after the last.
+    // The links' Copy menu keeps its Tab, which closes it.
+    const boxStops = new Map([[errorBox, [$('ErrorOK')]], [aboutBox, aboutStops]]);
+    document.addEventListener('keydown', (event) => {
+        if (event.key !== 'Tab' || event.altKey || event.ctrlKey || event.metaKey || event.defaultPrevented)
             return;
-        const at = aboutStops.indexOf(document.activeElement);
-        const last = aboutStops.length - 1;
-        if ((event.shiftKey && at === 0) || (!event.shiftKey && at === last)) {
-            event.preventDefault();
-            aboutStops[event.shiftKey ? last : 0].focus();
-        }
+        const box = [errorBox, aboutBox].find((each) => each.open);
+        if (!box)
+            return;
+        event.preventDefault();
+        const stops = boxStops.get(box);
+        const at = stops.indexOf(document.activeElement);
+        const by = event.shiftKey ? -1 : 1;
+        const next = at < 0 ? (event.shiftKey ? stops.length - 1 : 0) : (at + by + stops.length) % stops.length;
+        stops[next].focus();
     });
     const modalOpen = () => errorBox.open || aboutBox.open;
 

@@ -198,6 +198,12 @@ describe('the window at start', () => {
         assert.equal((await page.eval(announced)).trim(), sentence);
         await page.click('#Compute');
         assert.equal((await page.eval(announced)).trim(), sentence);
+        // A box that opens without a key or a press (the page behind comes back when it closes,
+        // and a screen reader would read the sentence again) empties the region.
+        await page.eval(`document.getElementById('About1').click()`);
+        assert.deepEqual(await page.eval(`[document.getElementById('frmAbout').open, document.getElementById('Announcement').textContent]`),
+                         [true, '']);
+        await page.press('Escape');
     });
 });
 
@@ -235,6 +241,11 @@ describe('a failed computation', () => {
         await page.click('#Compute');
         assert.deepEqual(await errorBox(),
                          { open: true, modal: true, caption: 'Tallix Computer 3.1', text: "'13/45/2000' is not a valid date." });
+        assert.equal(await focused(), 'ErrorOK');
+        // Its one button keeps the focus, as the window's box does.
+        await page.press('Tab');
+        assert.equal(await focused(), 'ErrorOK');
+        await page.press('Tab', 8);
         assert.equal(await focused(), 'ErrorOK');
         await page.press('Enter');
         assert.equal((await errorBox()).open, false);
@@ -549,6 +560,14 @@ describe('Help, About', () => {
         assert.equal(await focused(), 'cmdOK');
         await page.press('Tab');
         assert.equal(await focused(), 'UrlLabel1');
+        // From anywhere else in the box too, and never on to the browser's own controls.
+        await page.eval(`document.activeElement.blur()`);
+        await page.press('Tab');
+        assert.equal(await focused(), 'UrlLabel1');
+        await page.eval(`document.activeElement.blur()`);
+        await page.press('Tab', 8);
+        assert.equal(await focused(), 'cmdOK');
+        await page.press('Tab');
         // A screen reader says where each link leads.
         assert.deepEqual(await page.eval(`['UrlLabel1', 'UrlLabel2'].map((id) => document.getElementById(id).getAttribute('aria-description'))`),
                          [cmakeSetting('TALLIX_HOME_PAGE'), cmakeSetting('TALLIX_EMAIL')]);
