@@ -134,6 +134,17 @@ steady_shot() {
     }
     wait_until "the screen did not come to rest" 30 steady_next "$1"
 }
+# A shot NAME at rest that differs from the shot REF (but in the area x1 y1 x2 y2 given after
+# it): a window has the keyboard focus a little before mutter shows what the program drew.
+drawn_steady_shot() {
+    local name=$1 ref=$2
+    shift 2
+    drawn_and_steady() {
+        steady_shot "$name"
+        [ "$(pixels diffbox "$work/$ref.ppm" "$work/$name.ppm" "$@")" != none ]
+    }
+    wait_until "nothing new is drawn in the shot $name" 30 drawn_and_steady "$@"
+}
 # The pointer in the corner of mutter's screen (its image off it), then once mutter has drawn
 # its background.
 xdotool mousemove 799 599
@@ -189,9 +200,16 @@ asked_is() {
 lines() { wc -l <"$work/app.log"; }
 
 wait_until "the main window did not appear with the keyboard focus" 30 mapped "Tallix Computer"
-steady_shot main
-read -r mx1 my1 mx2 my2 < <(pixels diffbox "$work/background.ppm" "$work/main.ppm")
-[ -n "${my2:-}" ] || fail "the main window is drawn nowhere"
+# The main window whole: its designed client area under the toolkit's title bar, as under weston.
+main_whole() {
+    local box
+    drawn_steady_shot "$1" background
+    box=$(pixels diffbox "$work/background.ppm" "$work/$1.ppm")
+    [ "$box" != none ] || return 1
+    read -r mx1 my1 mx2 my2 <<<"$box"
+    [ "$((mx2 - mx1)) x $((my2 - my1))" = "440 x 361" ]
+}
+wait_until "the main window is not drawn 440 x 361 with its title bar" 30 main_whole main
 echo "mutter-check: main window drawn at $mx1,$my1, $((mx2 - mx1)) x $((my2 - my1)) with the title bar"
 
 # mutter's maximize key: nothing for a window of one size. A Shift that reaches the program
@@ -222,11 +240,7 @@ tail -n +"$((mark + 1))" "$work/app.log" | grep " $main\.configure(800, 600," >/
     || fail "mutter did not configure the main window maximized"
 wait_until "the main window did not come back with the keyboard focus" 30 mapped "Tallix Computer"
 xdotool mousemove 799 599
-steady_shot main-again
-read -r nx1 ny1 nx2 ny2 < <(pixels diffbox "$work/background.ppm" "$work/main-again.ppm")
-[ "$((nx2 - nx1)) x $((ny2 - ny1))" = "$((mx2 - mx1)) x $((my2 - my1))" ] \
-    || fail "shown anew, the main window is $((nx2 - nx1)) x $((ny2 - ny1)), not $((mx2 - mx1)) x $((my2 - my1))"
-mx1=$nx1 my1=$ny1 mx2=$nx2 my2=$ny2
+wait_until "shown anew, the main window is not drawn 440 x 361" 30 main_whole main-again
 echo "mutter-check: the maximize button: configured 800 x 600, taken back, shown anew," \
     "$((mx2 - mx1)) x $((my2 - my1)) at $mx1,$my1"
 
@@ -248,11 +262,18 @@ box=$(toplevel_titled "About Tallix Computer 3.1")
 grep -- "-> $box\.set_parent($main)" "$work/app.log" >/dev/null \
     || fail "the About box does not have the main window as its parent"
 for request in maximize minimize; do
-    steady_shot "about-$request"
-    # The main window's title bar changes with the focus; the box is what changed elsewhere.
-    read -r ax1 ay1 ax2 ay2 < <(pixels diffbox "$work/main-again.ppm" "$work/about-$request.ppm" \
-        "$mx1" "$my1" "$mx2" "$((my1 + 30))")
-    [ -n "${ay2:-}" ] || fail "the About box is drawn nowhere"
+    # The main window's title bar changes with the focus; the box is what changed elsewhere,
+    # once drawn whole, at its designed size under the toolkit's title bar.
+    about_whole() {
+        local box
+        drawn_steady_shot "about-$request" main-again "$mx1" "$my1" "$mx2" "$((my1 + 30))"
+        box=$(pixels diffbox "$work/main-again.ppm" "$work/about-$request.ppm" \
+            "$mx1" "$my1" "$mx2" "$((my1 + 30))")
+        [ "$box" != none ] || return 1
+        read -r ax1 ay1 ax2 ay2 <<<"$box"
+        [ "$((ax2 - ax1)) x $((ay2 - ay1))" = "346 x 291" ]
+    }
+    wait_until "$request: the About box is not drawn 346 x 291 with its title bar" 30 about_whole
     box=$(toplevel_titled "About Tallix Computer 3.1")
     mark=$(lines)
     if [ "$request" = maximize ]; then
