@@ -271,4 +271,30 @@ class Page {
     }
 }
 
-module.exports = { Browser };
+// The built site served from 127.0.0.1 and a browser with one page, for a test file's before():
+// { server, origin, browser, page, close }. Fails at once where web/build.sh has not run.
+async function openSite(site, { lang = 'en-US' } = {}) {
+    if (!fs.existsSync(path.join(site, 'index.html')))
+        throw new Error(`${site} is missing: run web/build.sh`);
+    // Required here: serve.js is the page's own server, not the browser's.
+    const { serve } = require('../serve.js');
+    const server = await serve(site);
+    const origin = `http://127.0.0.1:${server.address().port}`;
+    let browser;
+    try {
+        browser = await Browser.launch({ lang });
+        const page = await browser.newPage();
+        const close = async () => {
+            await browser.close();
+            server.close();
+        };
+        return { server, origin, browser, page, close };
+    } catch (error) {
+        if (browser)
+            await browser.close();
+        server.close();
+        throw error;
+    }
+}
+
+module.exports = { Browser, openSite };

@@ -8,32 +8,26 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
-const { Browser } = require('./browser.js');
-const { serve } = require('../serve.js');
+const { openSite } = require('./browser.js');
 
 const root = path.join(__dirname, '..', '..');
 const site = path.join(root, 'build-web', 'site');
 const table = JSON.parse(fs.readFileSync(path.join(root, 'widgets', 'tests', 'date-entry-sequences.json'), 'utf8'));
 
-let server;
+let session;
 let origin;
 let browser;
 let page;
 
 before(async () => {
-    assert.ok(fs.existsSync(path.join(site, 'index.html')), 'build-web/site is missing: run web/build.sh');
-    server = await serve(site);
-    origin = `http://127.0.0.1:${server.address().port}`;
-    browser = await Browser.launch({ lang: 'en-US' });
-    page = await browser.newPage();
+    session = await openSite(site);
+    ({ origin, browser, page } = session);
     await page.send('Emulation.setDeviceMetricsOverride', { width: 1024, height: 768, deviceScaleFactor: 1, mobile: false });
 });
 
 after(async () => {
-    if (browser)
-        await browser.close();
-    if (server)
-        server.close();
+    if (session)
+        await session.close();
 });
 
 const field = 'CycleEdit';

@@ -12,8 +12,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
-const { Browser } = require('./browser.js');
-const { serve } = require('../serve.js');
+const { openSite } = require('./browser.js');
 
 const root = path.join(__dirname, '..', '..');
 const site = path.join(root, 'build-web', 'site');
@@ -56,7 +55,7 @@ const resultIds = ['EPRLabel', 'DecLabel', 'TISLabel', 'TIGLabel', 'TotalLabel',
 const query = (example) =>
     `?${options.map((name, i) => `${name}=${encodeURIComponent(example.fields[i])}`).join('&')}&ratings=${example.ratings}`;
 
-let server;
+let session;
 let origin;
 let browser;
 let page;
@@ -104,19 +103,14 @@ async function printed(name, paper) {
 const papers = { A4: [8.27, 11.69], Letter: [8.5, 11] };
 
 before(async () => {
-    assert.ok(fs.existsSync(path.join(site, 'index.html')), 'build-web/site is missing: run web/build.sh');
     scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tallix-explain-'));
-    server = await serve(site);
-    origin = `http://127.0.0.1:${server.address().port}`;
-    browser = await Browser.launch({ lang: 'en-US' });
-    page = await browser.newPage();
+    session = await openSite(site);
+    ({ origin, browser, page } = session);
 });
 
 after(async () => {
-    if (browser)
-        await browser.close();
-    if (server)
-        server.close();
+    if (session)
+        await session.close();
     if (scratch)
         fs.rmSync(scratch, { recursive: true, force: true });
 });

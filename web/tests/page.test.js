@@ -12,8 +12,7 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
-const { Browser } = require('./browser.js');
-const { serve } = require('../serve.js');
+const { openSite } = require('./browser.js');
 
 const root = path.join(__dirname, '..', '..');
 const site = path.join(root, 'build-web', 'site');
@@ -79,7 +78,7 @@ const resultLinesScript = `(${JSON.stringify(resultRows)}).map(([c, v]) =>
     document.getElementById(c).textContent + ' ' + document.getElementById(v).textContent).join('\\n') + '\\n'`;
 const resultTextsScript = `(${JSON.stringify(resultRows.map((row) => row[1]))}).map((id) => document.getElementById(id).textContent)`;
 
-let server;
+let session;
 let origin;
 let browser;
 let page;
@@ -127,18 +126,13 @@ async function typeCase(example) {
 }
 
 before(async () => {
-    assert.ok(fs.existsSync(path.join(site, 'index.html')), 'build-web/site is missing: run web/build.sh');
-    server = await serve(site);
-    origin = `http://127.0.0.1:${server.address().port}`;
-    browser = await Browser.launch({ lang: 'en-US' });
-    page = await browser.newPage();
+    session = await openSite(site);
+    ({ origin, browser, page } = session);
 });
 
 after(async () => {
-    if (browser)
-        await browser.close();
-    if (server)
-        server.close();
+    if (session)
+        await session.close();
 });
 
 describe('the window at start', () => {
