@@ -143,19 +143,6 @@ std::optional<std::string> unescapeBatchText(std::string_view text)
     return out;
 }
 
-std::optional<std::array<EprRating, 10>> parseRatings(std::string_view digits)
-{
-    std::array<EprRating, 10> ratings {};
-    if (digits.size() != ratings.size())
-        return std::nullopt;
-    for (std::size_t i = 0; i < ratings.size(); ++i) {
-        if (digits[i] < '0' || digits[i] > '5')
-            return std::nullopt;
-        ratings[i] = static_cast<EprRating>(digits[i] - '0');
-    }
-    return ratings;
-}
-
 std::variant<PointsInput, std::string> parseBatchCase(std::string_view line)
 {
     // Split at tabs; counting stops at ten fields, enough to say the count is wrong, so that a

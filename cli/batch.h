@@ -16,6 +16,7 @@
 // memory stays bounded whatever the input: a longer line gets the error line
 // "error<TAB>the line is longer than 16777216 bytes" and the rest of it is skipped unread.
 
+#include "points/caseoptions.h"
 #include "points/dates.h"
 #include "points/points.h"
 
@@ -43,9 +44,6 @@ std::string escapeBatchText(std::string_view text);
 
 // The inverse of escapeBatchText; empty when a backslash starts no known escape.
 std::optional<std::string> unescapeBatchText(std::string_view text);
-
-// Ten digits 0 to 5, row A first; empty for anything else.
-std::optional<std::array<EprRating, 10>> parseRatings(std::string_view digits);
 
 // The most bytes of one input line, before its newline (16 MiB, far above any real case).
 inline constexpr std::size_t kBatchLineLimit = std::size_t {16} << 20;

@@ -8,6 +8,7 @@
 
 #include "cli/batch.h"
 #include "cli/version.h"
+#include "points/caseoptions.h"
 #include "points/dates.h"
 #include "points/design.h"
 #include "points/errors.h"
@@ -197,20 +198,10 @@ int writeOutput(std::string_view text, std::string_view what)
     return writeAll(STDOUT_FILENO, text) ? 0 : fail("cannot write " + std::string(what), errno);
 }
 
-// The separator must be one byte, the engine's unit, and neither the blank that the date
-// reader skips around the numbers nor a digit, which would run into them: with either, no date
-// could be read.
 char dateDelimiter(std::string_view text)
 {
-    if (text.size() != 1)
-        throw UsageError("--delimiter needs one character of one byte; '" + std::string(text)
-                         + "' has " + std::to_string(text.size()) + " bytes");
-    if (text[0] == ' ')
-        throw UsageError("--delimiter cannot be a blank: blanks around the numbers of a date "
-                         "are skipped, so no date could be read");
-    if (text[0] >= '0' && text[0] <= '9')
-        throw UsageError("--delimiter cannot be a digit: it would run into the numbers of a "
-                         "date, so no date could be read");
+    if (const std::string problem = tallix::delimiterProblem("--delimiter", text); !problem.empty())
+        throw UsageError(problem);
     return text[0];
 }
 
@@ -263,9 +254,11 @@ CommandLine parseCommandLine(int argc, char **argv)
         if (known)
             continue;
         if (name == "--ratings") {
-            line.ratings = tallix::parseRatings(takeValue());
-            if (!line.ratings)
-                throw UsageError("--ratings needs ten digits from 0 to 5, row A first");
+            const std::string_view digits = takeValue();
+            if (const std::string problem = tallix::ratingsProblem("--ratings", digits);
+                !problem.empty())
+                throw UsageError(problem);
+            line.ratings = tallix::parseRatings(digits);
         } else if (name == "--delimiter") {
             line.delimiter = dateDelimiter(takeValue());
         } else if (arg.starts_with("-")) {

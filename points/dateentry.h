@@ -27,6 +27,10 @@ inline constexpr std::array<std::string_view, 12> kEnglishMonthNames {
     "July",    "August",   "September", "October", "November", "December"};
 inline constexpr std::array<std::string_view, 7> kEnglishDayNames {"Mon", "Tue", "Wed", "Thu",
                                                                    "Fri", "Sat", "Sun"};
+// The weekdays in full, Monday first, as a screen reader hears a day of the popup
+// ("Monday, May 1, 2000") where the regional settings give no names.
+inline constexpr std::array<std::string_view, 7> kEnglishWeekdayNames {
+    "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
 // One step of the popup: its arrow keys, Page Up and Down, Home and End, and its buttons.
 enum class CalendarStep {

@@ -44,6 +44,8 @@ inline constexpr char kSheetNote[]
 // shows it, and of the link printed on it that opens the same case on the page again.
 inline constexpr char kSheetSectionCaption[] = "How these figures came about";
 inline constexpr char kSheetCaseLinkCaption[] = "This case on the page:";
+// The link's name for a screen reader, which would otherwise spell out its whole address.
+inline constexpr char kSheetCaseLinkName[] = "This case on the page";
 
 // The sheet of the working. computedOn, when not empty, is the date of the computation as the
 // front end writes it. Input texts appear as typed, with each control character (a tab, a line

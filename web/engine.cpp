@@ -8,6 +8,7 @@
 // returns one.
 
 #include "cli/batch.h"
+#include "points/caseoptions.h"
 #include "points/dateentry.h"
 #include "points/dates.h"
 #include "points/design.h"
@@ -156,7 +157,7 @@ EMSCRIPTEN_KEEPALIVE const char *tallix_compute(const char *line, std::size_t si
 // kind ("title", "date", "heading", "columns", "figure", "note"), its caption and its figures,
 // tab-separated and escaped as the batch line's texts. The page's own words come first and
 // last: "section" with the caption of the part of the page that shows the sheet, and "link"
-// with the caption of the link to the case. A case that the batch line refuses, or that the
+// with the caption of the link to the case and the link's name. A case that the batch line refuses, or that the
 // computation refuses, gives "error" and the message, as tallix_compute does.
 EMSCRIPTEN_KEEPALIVE const char *tallix_explain(const char *line, std::size_t size)
 {
@@ -209,7 +210,7 @@ EMSCRIPTEN_KEEPALIVE const char *tallix_explain(const char *line, std::size_t si
         }
         out += item(kind, entry.Caption, entry.Figures);
     }
-    out += item("link", tallix::kSheetCaseLinkCaption);
+    out += item("link", tallix::kSheetCaseLinkCaption, {tallix::kSheetCaseLinkName});
     out.pop_back(); // no line end after the last item, as after a batch result
     return keep(std::move(out));
 }
@@ -443,6 +444,51 @@ EMSCRIPTEN_KEEPALIVE int tallix_selection_anchor()
 EMSCRIPTEN_KEEPALIVE int tallix_selection_caret()
 {
     return g_selection.caret;
+}
+
+// Why a date field's text is no date, as the error box would say it ("'13/45/2000' is not a
+// valid date"); empty for a date.
+EMSCRIPTEN_KEEPALIVE const char *tallix_date_problem(const char *text, std::size_t size)
+{
+    try {
+        tallix::ParseDateText(std::string_view(text, size));
+    } catch (const tallix::ConversionError &error) {
+        return keep(error.message());
+    }
+    return keep({});
+}
+
+// A day of the popup as a screen reader hears it, with its weekday: "Monday, May 1, 2000";
+// empty for no date.
+EMSCRIPTEN_KEEPALIVE const char *tallix_spoken_day(int year, int month, int day)
+{
+    const auto fits = [](int n) { return n >= 0 && n <= 0xFFFF; };
+    if (!fits(year) || !fits(month) || !fits(day))
+        return keep({});
+    try {
+        const tallix::DateValue date = tallix::MakeDate(static_cast<std::uint16_t>(year),
+                                                        static_cast<std::uint16_t>(month),
+                                                        static_cast<std::uint16_t>(day));
+        // WeekdayOf counts from Sunday (1); the names from Monday.
+        const std::size_t monday = static_cast<std::size_t>((tallix::WeekdayOf(date) + 5) % 7);
+        return keep(std::string(tallix::kEnglishWeekdayNames.at(monday)) + ", "
+                    + std::string(tallix::kEnglishMonthNames.at(static_cast<std::size_t>(month - 1)))
+                    + ' ' + std::to_string(day) + ", " + std::to_string(year));
+    } catch (const tallix::ConversionError &) {
+        return keep({});
+    }
+}
+
+// Why a link's value of the ratings or of the date separator cannot be taken, in
+// tallix-points' words with the link's name of the value; empty when it can.
+EMSCRIPTEN_KEEPALIVE const char *tallix_ratings_problem(const char *text, std::size_t size)
+{
+    return keep(tallix::ratingsProblem("ratings", std::string_view(text, size)));
+}
+
+EMSCRIPTEN_KEEPALIVE const char *tallix_delimiter_problem(const char *text, std::size_t size)
+{
+    return keep(tallix::delimiterProblem("delimiter", std::string_view(text, size)));
 }
 
 

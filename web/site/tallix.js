@@ -63,9 +63,9 @@
     }
 
     const params = linkParameters();
-    // A link may carry its own separator, as tallix-points' --delimiter does.
-    const linkDelimiter = params.get('delimiter');
-    const delimiter = linkDelimiter !== undefined && linkDelimiter.length === 1 ? linkDelimiter : browserDateDelimiter();
+    // A link may carry its own separator, as tallix-points' --delimiter does; the engine says
+    // whether it can be one (linkProblems).
+    let delimiter = browserDateDelimiter();
 
     // The engine's functions over the module's memory. Texts cross as UTF-8 with their
     // lengths; results are read back by the size that the engine reports.
@@ -116,12 +116,17 @@
             escape: (text) => withText(text, (at, size) => result(module._tallix_escape(at, size))),
             unescape: (text) => withText(text, (at, size) => result(module._tallix_unescape(at, size))),
             errorText: (message) => withText(message, (at, size) => result(module._tallix_error_text(at, size))),
+            // Why a text is no date, or a link's value cannot be taken; empty when it is fine.
+            dateProblem: (text) => withText(text, (at, size) => result(module._tallix_date_problem(at, size))),
+            ratingsProblem: (text) => withText(text, (at, size) => result(module._tallix_ratings_problem(at, size))),
+            delimiterProblem: (text) => withText(text, (at, size) => result(module._tallix_delimiter_problem(at, size))),
             // The figures' element ids and captions in the order of a computation's texts.
             results: () => Array.from({ length: module._tallix_result_count() }, (unused, i) => ({
                 id: result(module._tallix_result_name(i)),
                 caption: result(module._tallix_result_caption(i)),
             })),
             monthName: (month) => result(module._tallix_month_name(month)),
+            spokenDay: (year, month, day) => result(module._tallix_spoken_day(year, month, day)),
             dayName: (weekday) => result(module._tallix_day_name(weekday)),
             // A popup's month model.
             newCalendar: () => {
@@ -270,6 +275,20 @@
         stops[next].focus();
     });
     const modalOpen = () => errorBox.open || aboutBox.open;
+
+    // The About box closes only through OK (Enter presses it) and its close button: Escape does
+    // nothing, where the browser's own dialog would close. Its links' menu keeps its Escape,
+    // which closes the menu. No menu of the browser's opens in the box: Firefox follows the
+    // page's menu, opened by Shift+F10 on a link, with a context menu of its own at the item.
+    function keepAboutBoxFromBrowser() {
+        aboutBox.addEventListener('keydown', (event) => {
+            if (event.key === 'Escape')
+                event.preventDefault();
+        });
+        aboutBox.addEventListener('cancel', (event) => event.preventDefault());
+        aboutBox.addEventListener('contextmenu', (event) => event.preventDefault());
+    }
+    keepAboutBoxFromBrowser();
 
     function showError(message) {
         // Without the engine (it failed to load) the message as it stands.
@@ -451,10 +470,8 @@
                 part = sheet;
                 table = null;
                 const paragraph = element('p', sheet, cells[0], kind === 'note' ? 'note' : 'caselink');
-                if (kind === 'link') {
-                    paragraph.append(' ');
-                    element('a', paragraph, link).href = link;
-                }
+                if (kind === 'link')
+                    appendCaseLink(paragraph, link, cells[1]);
                 break;
             }
             default:
@@ -467,6 +484,18 @@
                 row.cells[0].colSpan = width - row.cells.length + 1;
         }
         return sheet;
+    }
+
+    // The link shows its address, which a printed sheet must give whole, and is named for a
+    // screen reader by what it is (the engine's name), not spelled out character by character.
+    function appendCaseLink(paragraph, link, name) {
+        paragraph.append(' ');
+        const anchor = document.createElement('a');
+        anchor.href = link;
+        anchor.textContent = link;
+        if (name)
+            anchor.setAttribute('aria-label', name);
+        paragraph.appendChild(anchor);
     }
 
     function reviewSheet() {
@@ -485,6 +514,12 @@
             working.open = false;
         foldedBeforePrint = false;
     });
+
+    // The field takes the focus back from a text that is no date without a box, as the
+    // window's does; a screen reader hears why, in the words of the error box.
+    function explainRefusedDate(text) {
+        announce(engine.errorText(engine.dateProblem(text)));
+    }
 
     // Of the input's own edits only these delete; the rest (paste, drop, cut, undo) are refused,
     // as the window's field refuses their keys.
@@ -546,9 +581,12 @@
             this.selectPart();
         }
 
+        // Cut to the field's length, as the window's field cuts a text given to it: the input
+        // limits only what is typed.
         setText(text) {
-            this.input.value = text;
-            this.lastValue = text;
+            const kept = text.slice(0, this.input.maxLength);
+            this.input.value = kept;
+            this.lastValue = kept;
         }
 
         // Writing Date: a new value rewrites the text with the engine's date format.
@@ -655,8 +693,10 @@
                 return;
             const date = engine.parseDate(text);
             if (Number.isNaN(date)) {
-                if (!modalOpen())
+                if (!modalOpen()) {
                     this.input.focus();
+                    explainRefusedDate(text);
+                }
                 return;
             }
             this.date = date;
@@ -797,6 +837,7 @@
                     field.check();
             });
             document.body.appendChild(root);
+            presentCalendarToScreenReaders(this);
         }
 
         get visible() {
@@ -882,17 +923,14 @@
             const year = this.model.year();
             const month = this.model.month();
             this.title.textContent = `${engine.monthName(month)} ${year}`;
+            renewCellsForNewMonth(this, year, month);
             const current = this.model.currentCell();
             this.cells.forEach((cell, i) => {
                 const n = i + 1;
                 const dayOfCell = this.model.dayOfCell(n);
                 const day = dayOfCell !== 0;
                 cell.textContent = day ? String(dayOfCell) : '';
-                // Each day is named by its date.
-                if (day)
-                    cell.setAttribute('aria-label', engine.formatDate(engine.makeDate(year, month, dayOfCell)));
-                else
-                    cell.removeAttribute('aria-label');
+                nameCalendarCell(cell, day ? engine.spokenDay(year, month, dayOfCell) : '');
                 cell.classList.toggle('day', day);
                 cell.classList.toggle('current', n === current);
                 if (n === current)
@@ -938,6 +976,51 @@
             if (this.tracking)
                 this.write();
         }
+    }
+
+    // A screen reader hears the popup as the window's: the dialog named by its month, then the
+    // current day with its weekday ("Monday, May 1, 2000"), and on each key only the new day.
+    // The days are the options of a list, which a screen reader reads by their names alone (a
+    // grid's cell comes with its column's header and its place in the table); the weekday
+    // names above them are for the eye.
+    function presentCalendarToScreenReaders(popup) {
+        popup.grid.setAttribute('role', 'listbox');
+        for (const row of popup.grid.querySelectorAll('.calrow'))
+            row.setAttribute('role', 'none');
+        for (const name of popup.grid.querySelectorAll('.dayname')) {
+            name.removeAttribute('role');
+            name.setAttribute('aria-hidden', 'true');
+        }
+        for (const cell of popup.cells)
+            cell.setAttribute('role', 'option');
+    }
+
+    // A day is named by its date with its weekday; a blank cell is no option.
+    function nameCalendarCell(cell, name) {
+        if (name) {
+            cell.setAttribute('aria-label', name);
+            cell.removeAttribute('aria-hidden');
+        } else {
+            cell.removeAttribute('aria-label');
+            cell.setAttribute('aria-hidden', 'true');
+        }
+    }
+
+    // Another month gets cells of its own: renamed in place, every option would be read out as
+    // it changed. The cells keep their ids and places.
+    function renewCellsForNewMonth(popup, year, month) {
+        const shown = `${year}-${month}`;
+        if (popup.shownMonth === shown)
+            return;
+        const renewing = popup.shownMonth !== undefined;
+        popup.shownMonth = shown;
+        if (!renewing)
+            return;
+        popup.cells = popup.cells.map((cell) => {
+            const fresh = cell.cloneNode(false);
+            cell.replaceWith(fresh);
+            return fresh;
+        });
     }
 
     const dateFields = ['CycleEdit', 'TIS', 'TIG'].map((id) => new DateField($(id)));
@@ -1167,6 +1250,29 @@
         openMenu(title);
     });
 
+    // What the link's separator and ratings say, as tallix-points takes its --delimiter and
+    // --ratings: a value that the engine refuses is not taken, and its words (those of
+    // tallix-points, with the link's name of the value) are returned, to be shown.
+    function linkProblems() {
+        const problems = [];
+        const linkDelimiter = params.get('delimiter');
+        if (linkDelimiter !== undefined) {
+            const problem = engine.delimiterProblem(linkDelimiter);
+            if (problem)
+                problems.push(problem);
+            else
+                delimiter = linkDelimiter;
+        }
+        const ratings = params.get('ratings');
+        if (ratings !== undefined) {
+            const problem = engine.ratingsProblem(ratings);
+            if (problem)
+                problems.push(problem);
+        }
+        return problems;
+    }
+
+    // The link's texts and its ratings, those that linkProblems took; true when it gave any.
     function fillFromLink() {
         let any = false;
         for (const [name, id] of Object.entries(optionFields)) {
@@ -1177,7 +1283,7 @@
             }
         }
         const ratings = params.get('ratings');
-        if (ratings !== undefined && /^[0-5]{10}$/.test(ratings)) {
+        if (ratings !== undefined && !engine.ratingsProblem(ratings)) {
             rowLetters.forEach((letter, i) => {
                 const digit = ratings[i];
                 for (const button of document.querySelectorAll(`input[name="${letter}"]`))
@@ -1188,8 +1294,15 @@
         return any;
     }
 
+    // Every refusal of the link in one box, one a line, and no computation: the case that the
+    // link meant is not the one the fields now hold.
+    function showLinkProblems(problems) {
+        showError(problems.map((problem) => engine.errorText(problem)).join('\n'));
+    }
+
     createTallixEngine().then((module) => {
         engine = wrapEngine(module);
+        const problems = linkProblems();
         engine.setDelimiter(delimiter);
         for (const field of dateFields)
             field.parts = engine.newField();
@@ -1198,7 +1311,10 @@
             $(id).previousElementSibling.textContent = caption;
         // The window's defaults as the engine has them, the dates with the separator in force.
         engine.defaultTexts().split('\t').forEach((text, i) => setFieldText(textFields[i], engine.unescape(text)));
-        if (fillFromLink() || pending)
+        const filled = fillFromLink();
+        if (problems.length > 0)
+            showLinkProblems(problems);
+        else if (filled || pending)
             computeClick();
         document.documentElement.dataset.engine = 'ready';
         performance.mark('tallix-ready');
