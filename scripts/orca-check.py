@@ -18,8 +18,14 @@ X server as a user's would. The check fails when
     same sentence of results once per Compute, speaks its error box more than once or without
     its title and message, or does not present its About box as a dialog with its texts, whose
     links say their caption and target on Tab and open their own Copy menu by Shift+F10 and
-    the menu key, the focus back on the link after Copy.
-Every wait has a deadline; where one passes, the check says what Orca said.
+    the menu key, the focus back on the link after Copy;
+  - in a new browser session each, the page's first box is not heard when it opens (after a
+    Compute from the menu, after printing the sheet, after picking a day in the calendar), or
+    is heard again later; its calendar does not say its month and then one day with its weekday
+    per key; a refused date is not explained; the link to the case is spelled out instead of
+    named; Down on the working section's caption does not read on into the sheet.
+Every wait has a deadline; where one passes, the check says what Orca said. With --page only
+the page is walked (the program must still be built, for the environment).
 TALLIX_BUILD_DIR names the build folder (default: build); the page is the one that
 web/build.sh leaves in build-web/site. TALLIX_KEEP_ORCA_LOG names a file to keep Orca's debug
 log in.
@@ -378,8 +384,19 @@ def check_page(processes, env, work, speech):
     if os.getuid() == 0:
         args.append("--no-sandbox")
     speech.mark()
-    processes.start(args + [url], env=env, stdout=open(os.path.join(work, "chromium.log"), "wb"),
-                    stderr=subprocess.STDOUT)
+    browser = processes.start(args + [url], env=env,
+                              stdout=open(os.path.join(work, "chromium.log"), "wb"),
+                              stderr=subprocess.STDOUT)
+    try:
+        check_page_session(speech)
+    finally:
+        processes.end(browser)
+    check_page_first_boxes(processes, env, work, speech, url)
+
+
+def check_page_session(speech):
+    """Compute twice with the defaults (the same sentence as the window's), then the error box
+    and the About box."""
     # The page starts with the focus on Compute.
     if not speech.wait(lambda said: "Finished loading Tallix Computer" in " ".join(said)
                        and "Compute push button" in " ".join(said),
@@ -489,9 +506,241 @@ def check_page_about_box(speech):
     speech.wait_for("Date of Rank", "OK does not close the page's About box")
 
 
+def start_page_session(processes, env, work, speech, url, name):
+    """A browser session of its own (a fresh profile) on the page, come up with the focus on
+    Compute; the browser's process, or None."""
+    args = ["chromium", "--force-renderer-accessibility",
+            "--user-data-dir=" + os.path.join(work, name), "--no-first-run",
+            "--disable-background-networking", "--disable-component-update", "--disable-sync",
+            "--disable-quic", "--window-position=0,0", "--window-size=1000,740"]
+    if os.getuid() == 0:
+        args.append("--no-sandbox")
+    speech.mark()
+    browser = processes.start(args + [url], env=env,
+                              stdout=open(os.path.join(work, name + ".log"), "wb"),
+                              stderr=subprocess.STDOUT)
+    if not speech.wait(lambda said: "Compute push button" in " ".join(said),
+                       "a new browser session does not come up on the page's Compute",
+                       timeout=3 * WAIT):
+        processes.end(browser)
+        return None
+    return browser
+
+
+def shift_tab_to(speech, text, what, limit=25):
+    """Shift+Tab until Orca says text."""
+    for _ in range(limit):
+        speech.mark()
+        speech.chord("shift", "Tab", "Backtab|ISO_Left_Tab")
+        if not speech.wait(lambda said: any(line and line not in KEY_ECHO for line in said),
+                           "Shift+Tab on the page says nothing"):
+            return False
+        if text in " ".join(speech.since()):
+            return True
+    fail("Shift+Tab on the page does not reach " + what)
+    return False
+
+
+def compute_on_page(speech, results=DEFAULT_RESULTS):
+    """Space on Compute: its results heard."""
+    speech.mark()
+    xdotool("key", "space")
+    return bool(speech.wait_for(results, "Compute on the page is not heard with its results"))
+
+
+def failing_compute_heard(speech):
+    """In the pay grade: Ctrl+A, x, Alt+C, Enter. The error box is heard as it opens, once,
+    with its title, message and OK; after OK, 6 and Alt+C Enter give the results and not the
+    box again."""
+    message = "'x' is not a valid integer value."
+    speech.chord("ctrl", "a")
+    xdotool("key", "x")
+    speech.mark()
+    speech.chord("alt", "c")
+    if not speech.wait_for("Compute", "Alt+C on the page does not open the Controls menu"):
+        return False
+    speech.mark()
+    xdotool("key", "Return")
+    if not speech.wait(lambda said: any("OK push button" in line for line in said),
+                       "the page's first box is not heard when it opens"):
+        return False
+    said = speech.since()
+    if count(said, message) != 1 or not any("Tallix Computer 3.1 dialog" in line for line in said):
+        fail("the page's first box is not heard once with its title and message: %r" % said)
+    speech.mark()
+    xdotool("key", "Return")
+    if not speech.wait_for("Pay Grade", "OK does not take the focus back to the pay grade"):
+        return False
+    xdotool("key", "BackSpace", "6")
+    speech.chord("alt", "c")
+    if not speech.wait_for("Compute", "Alt+C on the page does not open the Controls menu"):
+        return False
+    xdotool("key", "Return")
+    if not speech.wait_for("Points Needed", "the Compute after the box is not heard"):
+        return False
+    if count(speech.since(), "is not a valid integer value"):
+        fail("the page's box is heard again after it closed: %r" % speech.since())
+    return True
+
+
+def check_page_first_box_after_menu_compute(speech):
+    """Compute twice, Shift+Tab to the cutoff, 300, Alt+C Enter; Shift+Tab to the pay grade and
+    the failing Compute."""
+    results = "TIS: 22.67, TIG: 20.50, Dec: 0.00, EPR: 0.00, Your Total: 43.17, Points Needed: 256.83"
+    if not (compute_on_page(speech) and compute_on_page(speech)):
+        return
+    if not shift_tab_to(speech, "Appox Cutoff", "the cutoff"):
+        return
+    xdotool("key", "3", "0", "0")
+    speech.chord("alt", "c")
+    if not speech.wait_for("Compute", "Alt+C on the page does not open the Controls menu"):
+        return
+    speech.mark()
+    xdotool("key", "Return")
+    if not speech.wait_for(results, "Controls, Compute on the page is not heard"):
+        return
+    if shift_tab_to(speech, "Pay Grade", "the pay grade"):
+        failing_compute_heard(speech)
+
+
+def check_page_first_box_after_print(speech):
+    """Compute; Tab to the working section's caption, Down (the sheet's title, then its next
+    line), Tab on to the link to the case (its name, not its address); Controls, Review Sheet…,
+    Escape out of the browser's print; then the failing Compute."""
+    if not compute_on_page(speech):
+        return
+    speech.mark()
+    xdotool("key", "Tab")
+    if not speech.wait_for("How these figures came about", "Tab from Compute does not reach the sheet"):
+        return
+    speech.mark()
+    xdotool("key", "Down")
+    if not speech.wait_for("review sheet heading", "Down on the section's caption does not read the sheet"):
+        return
+    speech.mark()
+    xdotool("key", "Down")
+    if not speech.wait(lambda said: any(line and line not in KEY_ECHO for line in said),
+                       "the next Down in the sheet reads nothing"):
+        return
+    # The link to the case, by Tab from the caption.
+    speech.mark()
+    speech.chord("shift", "Tab", "Backtab|ISO_Left_Tab")
+    if not speech.wait_for("How these figures came about", "Shift+Tab does not go back to the caption"):
+        return
+    speech.mark()
+    xdotool("key", "Tab")
+    if not speech.wait_for("This case on the page link", "the link to the case is not named"):
+        return
+    if any("http" in line for line in speech.since()):
+        fail("the link to the case is spelled out: %r" % speech.since())
+    speech.mark()
+    speech.chord("alt", "c")
+    if not speech.wait_for("Compute", "Alt+C on the page does not open the Controls menu"):
+        return
+    speech.mark()
+    xdotool("key", "r")
+    if not speech.wait_for("Save", "Review Sheet… does not open the browser's print"):
+        return
+    speech.mark()
+    xdotool("key", "Escape")
+    until(lambda: "This case on the page" in " ".join(speech.since())
+          or "How these figures" in " ".join(speech.since()), None, timeout=5)
+    if shift_tab_to(speech, "Pay Grade", "the pay grade", limit=30):
+        failing_compute_heard(speech)
+
+
+def check_page_first_box_after_calendar(speech):
+    """Compute; Shift+Tab to End of Cycle; its calendar: the month and the day with its weekday,
+    then each key's new day only; Enter picks it. 13/45/2000 and Tab: why the focus stays. Then
+    Help, About, the first box: heard as it opens; its link's Copy menu; OK."""
+    if not compute_on_page(speech):
+        return
+    if not shift_tab_to(speech, "End of Cycle", "End of Cycle"):
+        return
+    speech.mark()
+    speech.chord("alt", "Down")
+    if not speech.wait_for("Monday, May 1, 2000", "opening the page's calendar does not say its day"):
+        return
+    for key, day in (("Down", "Monday, May 8, 2000"), ("Right", "Tuesday, May 9, 2000"),
+                     ("Page_Down", "Friday, June 9, 2000")):
+        xdotool("key", key)
+        if not speech.wait_for(day, "%s in the page's calendar does not say the day" % key):
+            return
+    said = speech.since()
+    if not any("May 2000 dialog" in line for line in said):
+        fail("opening the page's calendar does not say its month: %r" % said)
+    heard = days(said)
+    if heard != ["May 1, 2000", "May 8, 2000", "May 9, 2000", "June 9, 2000"]:
+        fail("the page's calendar says the days %r, not one day each: %r" % (heard, said))
+    speech.mark()
+    xdotool("key", "Return")
+    if not speech.wait_for("06/09/2000", "Enter in the page's calendar does not write the day"):
+        return
+    # A refused date: the field keeps the focus and says why, once.
+    speech.mark()
+    xdotool("key", "Tab")
+    speech.chord("shift", "Tab", "Backtab|ISO_Left_Tab")
+    if not speech.wait_for("End of Cycle", "Shift+Tab does not come back to End of Cycle"):
+        return
+    xdotool("key", "1", "3", "slash", "4", "5")
+    speech.mark()
+    xdotool("key", "Tab")
+    if not speech.wait_for("'13/45/2000' is not a valid date.",
+                           "Tab out of '13/45/2000' on the page does not say why the focus stays"):
+        return
+    if count(speech.since(), "is not a valid date") != 1:
+        fail("the page explains the invalid date %d times: %r"
+             % (count(speech.since(), "is not a valid date"), speech.since()))
+    xdotool("key", "0", "5", "slash", "0", "1")
+    speech.mark()
+    speech.chord("alt", "h")
+    if not speech.wait_for("Contents", "Alt+H on the page does not open the Help menu"):
+        return
+    speech.mark()
+    xdotool("key", "Up", "Return")
+    if not speech.wait(lambda said: any("OK push button" in line for line in said),
+                       "the page's About box, the first box, is not heard when it opens"):
+        return
+    if not any("About Tallix Computer 3.1 dialog" in line for line in speech.since()):
+        fail("the page's first About box is not heard with its title: %r" % speech.since())
+    speech.mark()
+    xdotool("key", "Tab")
+    if not speech.wait_for("Home Page", "Tab from OK does not reach the page's first link"):
+        return
+    speech.mark()
+    speech.chord("shift", "F10")
+    if not speech.wait_for("Copy", "Shift+F10 on the page's link does not open its menu"):
+        return
+    speech.mark()
+    xdotool("key", "Return")
+    if not speech.wait_for("Home Page", "after Copy, the page is not back on the link"):
+        return
+    speech.chord("shift", "Tab", "Backtab|ISO_Left_Tab")
+    speech.mark()
+    xdotool("key", "Return")
+    if not speech.wait_for("End of Cycle", "OK does not close the page's About box"):
+        return
+    if count(speech.since(), "About Tallix Computer 3.1 dialog"):
+        fail("the page's About box is heard again after it closed: %r" % speech.since())
+
+
+def check_page_first_boxes(processes, env, work, speech, url):
+    """Each walk in a browser session of its own, so that its box is the session's first."""
+    walks = (check_page_first_box_after_menu_compute, check_page_first_box_after_print,
+             check_page_first_box_after_calendar)
+    for number, walk in enumerate(walks, 1):
+        browser = start_page_session(processes, env, work, speech, url, "session%d" % number)
+        if browser is None:
+            return
+        try:
+            walk(speech)
+        finally:
+            processes.end(browser)
+
+
 def main():
     signal.signal(signal.SIGALRM, lambda *_: die("the whole check took too long"))
-    signal.alarm(400)
+    signal.alarm(900)
     for tool in ("Xvfb", "xdotool", "dbus-daemon"):
         if not shutil.which(tool):
             die(tool + " is missing (scripts/setup.sh installs it)")
@@ -500,7 +749,8 @@ def main():
     try:
         env = start_environment(processes, work)
         speech = start_orca(processes, env, work)
-        check_desktop(processes, env, work, speech)
+        if "--page" not in sys.argv[1:]:
+            check_desktop(processes, env, work, speech)
         check_page(processes, env, work, speech)
     finally:
         processes.end_all()

@@ -498,6 +498,23 @@
         paragraph.appendChild(anchor);
     }
 
+    // On the section's caption a screen reader is in its focus mode (the caption opens and
+    // folds the section), where the arrows are the page's: Down takes the focus to the sheet's
+    // title, from where the screen reader's own Down reads on, line by line.
+    function letDownReadTheSheet() {
+        $('WorkingCaption').addEventListener('keydown', (event) => {
+            if (event.key !== 'ArrowDown' || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey || !working.open)
+                return;
+            const title = $('Sheet').querySelector('h2, h3');
+            if (!title)
+                return;
+            event.preventDefault();
+            title.tabIndex = -1;
+            title.focus();
+        });
+    }
+    letDownReadTheSheet();
+
     function reviewSheet() {
         if (reviewSheetItem.getAttribute('aria-disabled') !== 'true')
             window.print();
@@ -923,14 +940,17 @@
             const year = this.model.year();
             const month = this.model.month();
             this.title.textContent = `${engine.monthName(month)} ${year}`;
-            renewCellsForNewMonth(this, year, month);
             const current = this.model.currentCell();
             this.cells.forEach((cell, i) => {
                 const n = i + 1;
                 const dayOfCell = this.model.dayOfCell(n);
                 const day = dayOfCell !== 0;
                 cell.textContent = day ? String(dayOfCell) : '';
-                nameCalendarCell(cell, day ? engine.spokenDay(year, month, dayOfCell) : '');
+                // Each day is named by its date.
+                if (day)
+                    cell.setAttribute('aria-label', engine.formatDate(engine.makeDate(year, month, dayOfCell)));
+                else
+                    cell.removeAttribute('aria-label');
                 cell.classList.toggle('day', day);
                 cell.classList.toggle('current', n === current);
                 if (n === current)
@@ -939,6 +959,7 @@
                     cell.removeAttribute('aria-selected');
             });
             this.grid.setAttribute('aria-activedescendant', this.cells[current - 1].id);
+            speakCurrentDay(this);
         }
 
         cellAt(event) {
@@ -980,47 +1001,36 @@
 
     // A screen reader hears the popup as the window's: the dialog named by its month, then the
     // current day with its weekday ("Monday, May 1, 2000"), and on each key only the new day.
-    // The days are the options of a list, which a screen reader reads by their names alone (a
-    // grid's cell comes with its column's header and its place in the table); the weekday
-    // names above them are for the eye.
+    // It reads a list of two options that take turns as the current day, the one named anew
+    // made active; the cells and weekday names are for the eye. (A grid's cell comes with
+    // its column's header and its place in the table, and a list of the month's days has
+    // every day read out as a new month fills it.)
     function presentCalendarToScreenReaders(popup) {
         popup.grid.setAttribute('role', 'listbox');
         for (const row of popup.grid.querySelectorAll('.calrow'))
-            row.setAttribute('role', 'none');
-        for (const name of popup.grid.querySelectorAll('.dayname')) {
-            name.removeAttribute('role');
-            name.setAttribute('aria-hidden', 'true');
-        }
-        for (const cell of popup.cells)
-            cell.setAttribute('role', 'option');
-    }
-
-    // A day is named by its date with its weekday; a blank cell is no option.
-    function nameCalendarCell(cell, name) {
-        if (name) {
-            cell.setAttribute('aria-label', name);
-            cell.removeAttribute('aria-hidden');
-        } else {
-            cell.removeAttribute('aria-label');
-            cell.setAttribute('aria-hidden', 'true');
-        }
-    }
-
-    // Another month gets cells of its own: renamed in place, every option would be read out as
-    // it changed. The cells keep their ids and places.
-    function renewCellsForNewMonth(popup, year, month) {
-        const shown = `${year}-${month}`;
-        if (popup.shownMonth === shown)
-            return;
-        const renewing = popup.shownMonth !== undefined;
-        popup.shownMonth = shown;
-        if (!renewing)
-            return;
-        popup.cells = popup.cells.map((cell) => {
-            const fresh = cell.cloneNode(false);
-            cell.replaceWith(fresh);
-            return fresh;
+            row.setAttribute('aria-hidden', 'true');
+        popup.spokenDays = [0, 1].map((i) => {
+            const option = document.createElement('div');
+            option.id = `${popup.root.id}Day${i}`;
+            option.className = 'unseen';
+            option.setAttribute('role', 'option');
+            option.setAttribute('aria-selected', 'true');
+            popup.grid.appendChild(option);
+            return option;
         });
+        popup.spokenTurn = 0;
+    }
+
+    function speakCurrentDay(popup) {
+        if (!popup.spokenDays)
+            return;
+        const year = popup.model.year();
+        const month = popup.model.month();
+        const day = popup.model.dayOfCell(popup.model.currentCell());
+        popup.spokenTurn = 1 - popup.spokenTurn;
+        const option = popup.spokenDays[popup.spokenTurn];
+        option.setAttribute('aria-label', engine.spokenDay(year, month, day));
+        popup.grid.setAttribute('aria-activedescendant', option.id);
     }
 
     const dateFields = ['CycleEdit', 'TIS', 'TIG'].map((id) => new DateField($(id)));

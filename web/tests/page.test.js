@@ -197,7 +197,7 @@ describe('the window at start', () => {
         await page.eval(`document.getElementById('About1').click()`);
         assert.deepEqual(await page.eval(`[document.getElementById('frmAbout').open, document.getElementById('Announcement').textContent]`),
                          [true, '']);
-        await page.press('Escape');
+        await page.press('Enter');
     });
 });
 
@@ -510,10 +510,10 @@ describe('Help, About', () => {
                  app: document.getElementById('lblApp').textContent, focused: document.activeElement.id }; })()`);
     const shown = { open: true, modal: true, caption: 'About Tallix Computer 3.1', app: 'Tallix Computer 3.1', focused: 'cmdOK' };
 
-    test('shows a modal box captioned as the desktop\'s, OK focused, that Enter, Escape and OK close', async () => {
+    test('shows a modal box captioned as the desktop\'s, OK focused, that Enter and OK close and Escape does not', async () => {
         await open();
         await page.click('#MSM');
-        for (const close of [() => page.press('Enter'), () => page.press('Escape'), () => page.click('#cmdOK')]) {
+        for (const close of [() => page.press('Enter'), () => page.click('#cmdOK')]) {
             await page.press('h', 1);
             await page.waitUntil(`document.activeElement.classList.contains('menuitem')`);
             await page.press('End');
@@ -522,6 +522,10 @@ describe('Help, About', () => {
             // The window takes no input meanwhile.
             await page.press('c', 1);
             assert.deepEqual(await page.eval(`[document.getElementById('ControlsMenu').hidden, document.activeElement.id]`), [true, 'cmdOK']);
+            // Escape does nothing, pressed twice too (the browser would close the box).
+            await page.press('Escape');
+            await page.press('Escape');
+            assert.deepEqual(await aboutState(), shown);
             await close();
             assert.deepEqual(await aboutState(), { ...shown, open: false, modal: false, focused: 'MSM' });
         }
@@ -578,7 +582,7 @@ describe('Help, About', () => {
         await page.press('Escape');
         assert.deepEqual(await page.eval(`[document.getElementById('UrlMenu').hidden, document.activeElement.id]`), [true, 'UrlLabel1']);
         assert.equal((await aboutState()).open, true);
-        await page.press('Escape');
+        await page.click('#cmdOK');
         assert.equal((await aboutState()).open, false);
     });
 });
@@ -646,14 +650,28 @@ describe('the calendar popup', () => {
         await page.click('#CycleEdit', { x: 0.05 });
         await page.press('ArrowDown', 1);
         assert.deepEqual(await popupState(), { title: 'May 2000', current: '1', focused: true });
-        // For assistive technology: a dialog named by its month, the current day (named by its
-        // date) the active cell of the grid.
+        // For assistive technology: a dialog named by its month, and the current day, named by
+        // its date with its weekday, the active option of a list that holds nothing else (no
+        // table, no column header, no other day that a new month would have read out).
         assert.deepEqual(await page.eval(`(() => { const p = document.querySelector('.calpop');
-            const grid = p.querySelector('[role=grid]');
-            const active = document.getElementById(grid.getAttribute('aria-activedescendant'));
             return [p.getAttribute('role'), document.getElementById(p.getAttribute('aria-labelledby')).textContent,
-                    document.activeElement === grid, active.getAttribute('aria-label'), active.getAttribute('aria-selected')]; })()`),
-                         ['dialog', 'May 2000', true, '05/01/2000', 'true']);
+                    document.activeElement === p.querySelector('[role=listbox]')]; })()`),
+                         ['dialog', 'May 2000', true]);
+        // An independent name of the day: the browser's own, in English.
+        const spoken = (d) => d.toLocaleString('en-US', { weekday: 'long', month: 'long', day: 'numeric', year: 'numeric', timeZone: 'UTC' });
+        const heard = async () => {
+            await page.send('Accessibility.enable');
+            const { nodes } = await page.send('Accessibility.getFullAXTree');
+            await page.send('Accessibility.disable');
+            const shown = nodes.filter((n) => !n.ignored);
+            const activeId = await page.eval(`document.activeElement.getAttribute('aria-activedescendant')`);
+            return {
+                active: await page.eval(`document.getElementById(${JSON.stringify(activeId)}).getAttribute('aria-label')`),
+                roles: [...new Set(shown.filter((n) => ['grid', 'gridcell', 'columnheader', 'table', 'cell'].includes(n.role?.value))
+                    .map((n) => n.role.value))],
+            };
+        };
+        assert.deepEqual(await heard(), { active: 'Monday, May 1, 2000', roles: [] });
         // Page Down: a month of the shown month's length on; Right: a day; Down: a week;
         // Home: a year on; End: a year back; Page Up: the previous month's length back.
         let date = new Date(Date.UTC(2000, 4, 1));
@@ -676,6 +694,7 @@ describe('the calendar popup', () => {
             const month = date.toLocaleString('en-US', { month: 'long', timeZone: 'UTC' });
             assert.deepEqual(state, { title: `${month} ${date.getUTCFullYear()}`, current: String(date.getUTCDate()), focused: true },
                              `after ${key}`);
+            assert.deepEqual(await heard(), { active: spoken(date), roles: [] }, `after ${key}`);
         }
         await page.press('Enter');
         assert.equal(await popupState(), null);
@@ -840,7 +859,7 @@ describe('the page', () => {
         await page.press('End');
         await page.press('Enter');
         assert.equal(await page.eval(`document.getElementById('frmAbout').open`), true);
-        await page.press('Escape');
+        await page.press('Enter');
         stop();
         await page.send('Network.disable');
         const files = new Set(siteFiles());
@@ -897,7 +916,7 @@ describe('the page', () => {
                 .filter((e) => { const r = e.getBoundingClientRect(); return r.left < box.left || r.right > box.right; })
                 .map((e) => e.id)); })()`);
         assert.deepEqual(aboutOutside, []);
-        await page.press('Escape');
+        await page.press('Enter');
     });
 
     test('in a language with another separator writes and reads the dates with it', async () => {
