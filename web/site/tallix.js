@@ -1001,36 +1001,44 @@
 
     // A screen reader hears the popup as the window's: the dialog named by its month, then the
     // current day with its weekday ("Monday, May 1, 2000"), and on each key only the new day.
-    // It reads a list of two options that take turns as the current day, the one named anew
-    // made active; the cells and weekday names are for the eye. (A grid's cell comes with
-    // its column's header and its place in the table, and a list of the month's days has
-    // every day read out as a new month fills it.)
+    // It reads a list of one option, the current day, made anew at each move and made active
+    // once the browser has it (the frame after), the old one then gone. The cells and
+    // weekday names are for the eye. (A grid's cell comes with its column's header and its
+    // place in the table; a list of the month's days, or an option left beside the current
+    // one, is read out again as a new month fills the cells.)
     function presentCalendarToScreenReaders(popup) {
         popup.grid.setAttribute('role', 'listbox');
         for (const row of popup.grid.querySelectorAll('.calrow'))
             row.setAttribute('aria-hidden', 'true');
-        popup.spokenDays = [0, 1].map((i) => {
-            const option = document.createElement('div');
-            option.id = `${popup.root.id}Day${i}`;
-            option.className = 'unseen';
-            option.setAttribute('role', 'option');
-            option.setAttribute('aria-selected', 'true');
-            popup.grid.appendChild(option);
-            return option;
-        });
-        popup.spokenTurn = 0;
+        popup.spokenDay = null;
+        popup.spokenCount = 0;
+        // The new month is in the day's name: the title is not read out as well.
+        popup.title.removeAttribute('aria-live');
     }
 
     function speakCurrentDay(popup) {
-        if (!popup.spokenDays)
+        if (popup.spokenCount === undefined)
             return;
         const year = popup.model.year();
         const month = popup.model.month();
         const day = popup.model.dayOfCell(popup.model.currentCell());
-        popup.spokenTurn = 1 - popup.spokenTurn;
-        const option = popup.spokenDays[popup.spokenTurn];
+        const option = document.createElement('div');
+        option.id = `${popup.root.id}Day${++popup.spokenCount}`;
+        option.className = 'unseen';
+        option.setAttribute('role', 'option');
         option.setAttribute('aria-label', engine.spokenDay(year, month, day));
-        popup.grid.setAttribute('aria-activedescendant', option.id);
+        popup.grid.appendChild(option);
+        const before = popup.spokenDay;
+        popup.spokenDay = option;
+        if (before)
+            popup.grid.setAttribute('aria-activedescendant', before.id);
+        requestAnimationFrame(() => {
+            if (popup.spokenDay !== option)
+                return;
+            popup.grid.setAttribute('aria-activedescendant', option.id);
+            if (before)
+                before.remove();
+        });
     }
 
     const dateFields = ['CycleEdit', 'TIS', 'TIG'].map((id) => new DateField($(id)));

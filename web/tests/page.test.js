@@ -659,19 +659,24 @@ describe('the calendar popup', () => {
                          ['dialog', 'May 2000', true]);
         // An independent name of the day: the browser's own, in English.
         const spoken = (d) => d.toLocaleString('en-US', { weekday: 'long', month: 'long', day: 'numeric', year: 'numeric', timeZone: 'UTC' });
-        const heard = async () => {
+        // The active option, once it names the day expected (it is made active a frame after the
+        // move), and what else the list holds for assistive technology.
+        const heard = async (day) => {
+            const activeName = `(() => { const id = document.activeElement.getAttribute('aria-activedescendant');
+                const active = id && document.getElementById(id); return active && active.getAttribute('aria-label'); })()`;
+            await page.waitUntil(`${activeName} === ${JSON.stringify(day)}`, 2000).catch(() => {});
             await page.send('Accessibility.enable');
             const { nodes } = await page.send('Accessibility.getFullAXTree');
             await page.send('Accessibility.disable');
             const shown = nodes.filter((n) => !n.ignored);
-            const activeId = await page.eval(`document.activeElement.getAttribute('aria-activedescendant')`);
             return {
-                active: await page.eval(`document.getElementById(${JSON.stringify(activeId)}).getAttribute('aria-label')`),
+                active: await page.eval(activeName),
+                options: shown.filter((n) => n.role?.value === 'option').map((n) => n.name?.value),
                 roles: [...new Set(shown.filter((n) => ['grid', 'gridcell', 'columnheader', 'table', 'cell'].includes(n.role?.value))
                     .map((n) => n.role.value))],
             };
         };
-        assert.deepEqual(await heard(), { active: 'Monday, May 1, 2000', roles: [] });
+        assert.deepEqual(await heard('Monday, May 1, 2000'), { active: 'Monday, May 1, 2000', options: ['Monday, May 1, 2000'], roles: [] });
         // Page Down: a month of the shown month's length on; Right: a day; Down: a week;
         // Home: a year on; End: a year back; Page Up: the previous month's length back.
         let date = new Date(Date.UTC(2000, 4, 1));
@@ -694,7 +699,7 @@ describe('the calendar popup', () => {
             const month = date.toLocaleString('en-US', { month: 'long', timeZone: 'UTC' });
             assert.deepEqual(state, { title: `${month} ${date.getUTCFullYear()}`, current: String(date.getUTCDate()), focused: true },
                              `after ${key}`);
-            assert.deepEqual(await heard(), { active: spoken(date), roles: [] }, `after ${key}`);
+            assert.deepEqual(await heard(spoken(date)), { active: spoken(date), options: [spoken(date)], roles: [] }, `after ${key}`);
         }
         await page.press('Enter');
         assert.equal(await popupState(), null);
