@@ -441,12 +441,8 @@ def check_page_error_box(speech):
         fail("Shift+Tab on the page does not reach the pay grade")
         return
     xdotool("key", "x")
-    speech.mark()
-    speech.chord("alt", "c")
-    if not speech.wait_for("Compute", "Alt+C on the page does not open the Controls menu"):
+    if not controls_command(speech, "Return"):
         return
-    speech.mark()
-    xdotool("key", "Return")
     message = "'x' is not a valid integer value."
     if not speech.wait_for("OK", "the page's error box is not heard with its OK button"):
         return
@@ -548,6 +544,18 @@ def compute_on_page(speech, results=DEFAULT_RESULTS):
     return bool(speech.wait_for(results, "Compute on the page is not heard with its results"))
 
 
+def controls_command(speech, key):
+    """Alt+C on the page, then key (Return on its first item, Compute, or an item's letter);
+    the speech marked from the key on."""
+    speech.mark()
+    speech.chord("alt", "c")
+    if not speech.wait_for("Compute", "Alt+C on the page does not open the Controls menu"):
+        return False
+    speech.mark()
+    xdotool("key", key)
+    return True
+
+
 def failing_compute_heard(speech):
     """In the pay grade: Ctrl+A, x, Alt+C, Enter. The error box is heard as it opens, once,
     with its title, message and OK; after OK, 6 and Alt+C Enter give the results and not the
@@ -555,12 +563,8 @@ def failing_compute_heard(speech):
     message = "'x' is not a valid integer value."
     speech.chord("ctrl", "a")
     xdotool("key", "x")
-    speech.mark()
-    speech.chord("alt", "c")
-    if not speech.wait_for("Compute", "Alt+C on the page does not open the Controls menu"):
+    if not controls_command(speech, "Return"):
         return False
-    speech.mark()
-    xdotool("key", "Return")
     if not speech.wait(lambda said: any("OK push button" in line for line in said),
                        "the page's first box is not heard when it opens"):
         return False
@@ -572,10 +576,8 @@ def failing_compute_heard(speech):
     if not speech.wait_for("Pay Grade", "OK does not take the focus back to the pay grade"):
         return False
     xdotool("key", "BackSpace", "6")
-    speech.chord("alt", "c")
-    if not speech.wait_for("Compute", "Alt+C on the page does not open the Controls menu"):
+    if not controls_command(speech, "Return"):
         return False
-    xdotool("key", "Return")
     if not speech.wait_for("Points Needed", "the Compute after the box is not heard"):
         return False
     if count(speech.since(), "is not a valid integer value"):
@@ -592,11 +594,8 @@ def check_page_first_box_after_menu_compute(speech):
     if not shift_tab_to(speech, "Appox Cutoff", "the cutoff"):
         return
     xdotool("key", "3", "0", "0")
-    speech.chord("alt", "c")
-    if not speech.wait_for("Compute", "Alt+C on the page does not open the Controls menu"):
+    if not controls_command(speech, "Return"):
         return
-    speech.mark()
-    xdotool("key", "Return")
     if not speech.wait_for(results, "Controls, Compute on the page is not heard"):
         return
     if shift_tab_to(speech, "Pay Grade", "the pay grade"):
@@ -633,12 +632,8 @@ def check_page_first_box_after_print(speech):
         return
     if any("http" in line for line in speech.since()):
         fail("the link to the case is spelled out: %r" % speech.since())
-    speech.mark()
-    speech.chord("alt", "c")
-    if not speech.wait_for("Compute", "Alt+C on the page does not open the Controls menu"):
+    if not controls_command(speech, "r"):
         return
-    speech.mark()
-    xdotool("key", "r")
     if not speech.wait_for("Save", "Review Sheet… does not open the browser's print"):
         return
     speech.mark()
