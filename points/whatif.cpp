@@ -173,7 +173,7 @@ WhatIfCap capOf(const TimeWorking &time, const char *score)
 std::string aboveCutoff(Extended pointsNeeded)
 {
     const std::string above = plainPoints(-pointsNeeded);
-    return above == "0.00" ? "at the cutoff" : above + " points above the cutoff";
+    return above == "0.00" || above == "-0.00" ? "at the cutoff" : above + " points above the cutoff";
 }
 
 // 5. The sentence: the first change, in the order of the rows, that needs no more points.
