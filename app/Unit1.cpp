@@ -364,7 +364,7 @@ void TForm1::FormCreate()
     tallix::dateSettings().DatePattern = tallix::kDesignDatePattern;
 }
 
-void TForm1::ComputeClick()
+tallix::PointsInput TForm1::shownInput() const
 {
     tallix::PointsInput input;
     input.CycleText = m_cycleEdit->text().toStdString();
@@ -377,6 +377,12 @@ void TForm1::ComputeClick()
     input.CutoffText = m_co->text().toStdString();
     for (std::size_t row = 0; row < m_rows.size(); ++row)
         input.Ratings[row] = m_rows[row]->rating();
+    return input;
+}
+
+void TForm1::ComputeClick()
+{
+    const tallix::PointsInput input = shownInput();
 
     // The sheet belongs to the last computation: a failed one leaves none.
     m_reviewSheet->setEnabled(false);
@@ -409,8 +415,10 @@ void TForm1::ReviewSheet1Click()
 {
     if (!m_working)
         return;
-    showReviewSheetPreview(
-        this, ReviewSheetPage(tallix::ReviewSheet(*m_working, m_computedOn.toStdString())));
+    // A field changed since the Compute is named on the sheet, which stays the computed one.
+    showReviewSheetPreview(this,
+                           ReviewSheetPage(tallix::ReviewSheet(
+                               *m_working, m_computedOn.toStdString(), shownInput())));
 }
 
 void TForm1::showResult(const ResultValue &result, const QString &text)

@@ -18,6 +18,7 @@ class TDateEdit97;
 class TfrmAbout;
 
 namespace tallix {
+struct PointsInput;
 struct PointsWorking;
 }
 
@@ -76,6 +77,8 @@ private:
         QRect captionPlace; // the caption's, once it fits its caption
     };
     static void showResult(const ResultValue &result, const QString &text);
+    // The inputs as the window shows them now, as Compute passes them to the engine.
+    tallix::PointsInput shownInput() const;
     std::array<ResultValue, 7> m_results {};
 
     // The working of the last computation, when it succeeded, and the day it was made; the

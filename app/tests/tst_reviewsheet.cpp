@@ -150,6 +150,28 @@ private:
     }
 
 private slots:
+    // The accessible description of the preview that Ctrl+R opens, which holds the sheet's
+    // lines; empty when none opens.
+    QString sheetOpenedByCtrlR()
+    {
+        // The shortcut reaches the window once it is active again after an earlier preview.
+        m_form->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_form.get()))
+            return QString();
+        QString description;
+        QTimer::singleShot(0, this, [&description] {
+            const auto modalPreview = [] {
+                return qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            };
+            if (QTest::qWaitFor([&] { return modalPreview() != nullptr; }, 20000)) {
+                description = modalPreview()->accessibleDescription();
+                modalPreview()->close();
+            }
+        });
+        QTest::keyClick(m_form.get(), Qt::Key_R, Qt::ControlModifier); // returns once it closed
+        return description;
+    }
+
     void initTestCase() { QVERIFY(m_dir.isValid()); }
     void cleanup() { destroyForm(); }
 
@@ -277,6 +299,27 @@ private slots:
         edit("CycleEdit")->setText(QStringLiteral("05/01/2000"));
         clickCompute();
         QVERIFY(item->isEnabled());
+    }
+
+    // A field changed after the Compute: the sheet stays the computed one and names the field.
+    void aSheetOpenedAfterAFieldChangedSaysSo()
+    {
+        makeForm();
+        showActive();
+        clickCompute();
+        QVERIFY(!sheetOpenedByCtrlR().contains(QStringLiteral("sheet of the last computation")));
+        edit("MSM")->setText(QStringLiteral("2"));
+        const QString description = sheetOpenedByCtrlR();
+        QVERIFY2(description.contains(QStringLiteral(
+                     "This is the sheet of the last computation. Changed since, and not yet "
+                     "computed: # of MSM.")),
+                 qPrintable(description));
+        QVERIFY(description.contains(QStringLiteral("\n  5-point medals (# of MSM):\n")));
+        // Compute again, and the sheet is that of the window.
+        clickCompute();
+        const QString computed = sheetOpenedByCtrlR();
+        QVERIFY(!computed.contains(QStringLiteral("sheet of the last computation")));
+        QVERIFY(computed.contains(QStringLiteral("\n  5-point medals (# of MSM): 2\n")));
     }
 
     void ctrlROpensAPreviewOfOnePageThatEscapeCloses()
