@@ -29,7 +29,7 @@ public:
     void FormCancel();
 
     // The five buttons, as assistive technology offers them.
-    enum class Button { PrevYear, PrevMonth, NextMonth, NextYear, Close };
+    using Button = tallix::CalendarButton;
     QRect buttonRect(Button button) const;
     // The key that does what the button does.
     static Qt::Key buttonKey(Button button);
