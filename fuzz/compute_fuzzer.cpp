@@ -79,7 +79,7 @@ template<class F> std::string outcomeOf(F &&f)
 // ComputePoints, with ExplainPoints held against it: the same error with the same message, or
 // the same seven figures to the bit and the same texts. Gives the working.
 PointsWorking computeExplained(const PointsInput &in, const DateSettings &settings,
-                              const std::string &what)
+                               const std::string &what)
 {
     PointsWorking working;
     const std::string explained = outcomeOf([&] { working = ExplainPoints(in, settings); });
@@ -220,7 +220,8 @@ Epr referenceEpr(const std::array<EprRating, 10> &ratings)
     while (odd % 2 == 0)
         odd /= 2;
     const long double bound = sum % odd == 0 ? 0 : value * 0x1p-39L;
-    e.Points = Figure {static_cast<__int128>(sum) << kDenominatorShift, e.Denominator, value, bound};
+    e.Points
+        = Figure {static_cast<__int128>(sum) << kDenominatorShift, e.Denominator, value, bound};
     return e;
 }
 
@@ -473,8 +474,8 @@ StoredValue referenceStoredCutoff(std::int32_t digits, int decimals)
 
 // The numbers, in this order: ten ratings (bytes modulo 6); the MSM, CM and AM counts (signed
 // bytes); the cutoff's digits (a 32-bit number read as -2^24 to 2^24 - 1) and decimals (a byte
-// modulo 10); the grade (a byte modulo 16, less 3); the cycle's year (100 to 9999), month and day; for the service and the rank each the
-// months before the cycle (-1 to 1199) and the day.
+// modulo 10); the grade (a byte modulo 16, less 3); the cycle's year (100 to 9999), month and day;
+// for the service and the rank each the months before the cycle (-1 to 1199) and the day.
 void checkExactCase(tallix::fuzz::FuzzReader &reader)
 {
     PointsInput in;
@@ -536,7 +537,8 @@ void checkExactCase(tallix::fuzz::FuzzReader &reader)
                       q, std::ldexp(static_cast<long double>(stored.Significand), stored.Exponent),
                       0};
     FUZZ_CHECK(toHostLongDouble(working.Cutoff) == cut.Value,
-               what + " the cutoff was stored as " + std::to_string(toHostLongDouble(working.Cutoff)));
+               what + " the cutoff was stored as "
+                   + std::to_string(toHostLongDouble(working.Cutoff)));
     const Figure needed {cut.Numerator - total.Numerator, q, cut.Value - total.Value,
                          total.Bound + (std::fabs(cut.Value) + std::fabs(total.Value)) * 0x1p-60L};
     const Figure perTest {needed.Numerator, 2 * q, needed.Value / 2, needed.Bound / 2};

@@ -282,9 +282,9 @@ PointsResult computePoints(const PointsInput &input, const DateSettings &setting
     const DateParts rank = readDate(input.RankText, settings);
 
     // 9 and 11. TIS months, with the part month by the days of the cycle month.
-    TimeScore tis = countTime(service, cycle, daysInCycleMonth - service.Day,
-                              "Date of service '%s' is after the end of the cycle",
-                              input.ServiceText);
+    TimeScore tis
+        = countTime(service, cycle, daysInCycleMonth - service.Day,
+                    "Date of service '%s' is after the end of the cycle", input.ServiceText);
     // 10 and 12. TIG months, with the part month by the rank day itself.
     TimeScore tig = countTime(rank, cycle, rank.Day,
                               "Date of rank '%s' is after the end of the cycle", input.RankText);

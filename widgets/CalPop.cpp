@@ -57,11 +57,16 @@ void drawBoldText(QPainter &painter, const QRect &r, int flags, const QString &t
 
 // The popup's keys as Qt names them; Enter also as the keypad's.
 const std::pair<int, tallix::CalendarKey> calendarKeys[] = {
-    {Qt::Key_Return, tallix::CalendarKey::Enter},  {Qt::Key_Enter, tallix::CalendarKey::Enter},
-    {Qt::Key_Escape, tallix::CalendarKey::Escape}, {Qt::Key_PageUp, tallix::CalendarKey::PageUp},
-    {Qt::Key_PageDown, tallix::CalendarKey::PageDown}, {Qt::Key_End, tallix::CalendarKey::End},
-    {Qt::Key_Home, tallix::CalendarKey::Home},     {Qt::Key_Left, tallix::CalendarKey::Left},
-    {Qt::Key_Right, tallix::CalendarKey::Right},   {Qt::Key_Up, tallix::CalendarKey::Up},
+    {Qt::Key_Return, tallix::CalendarKey::Enter},
+    {Qt::Key_Enter, tallix::CalendarKey::Enter},
+    {Qt::Key_Escape, tallix::CalendarKey::Escape},
+    {Qt::Key_PageUp, tallix::CalendarKey::PageUp},
+    {Qt::Key_PageDown, tallix::CalendarKey::PageDown},
+    {Qt::Key_End, tallix::CalendarKey::End},
+    {Qt::Key_Home, tallix::CalendarKey::Home},
+    {Qt::Key_Left, tallix::CalendarKey::Left},
+    {Qt::Key_Right, tallix::CalendarKey::Right},
+    {Qt::Key_Up, tallix::CalendarKey::Up},
     {Qt::Key_Down, tallix::CalendarKey::Down},
 };
 
@@ -320,9 +325,10 @@ QString TfrmCalPop::titleText() const
 
 QColor TfrmCalPop::dayColor(int cell) const
 {
-    const DateValue date = tallix::MakeDate(
-        static_cast<std::uint16_t>(m_grid.model().year()), static_cast<std::uint16_t>(m_grid.model().month()),
-        static_cast<std::uint16_t>(cell - m_grid.model().FirstCell() + 1));
+    const DateValue date
+        = tallix::MakeDate(static_cast<std::uint16_t>(m_grid.model().year()),
+                           static_cast<std::uint16_t>(m_grid.model().month()),
+                           static_cast<std::uint16_t>(cell - m_grid.model().FirstCell() + 1));
     return m_owner->IsMarkedDate(date) ? m_owner->ColorValidDate() : m_owner->ColorDates();
 }
 
@@ -376,8 +382,9 @@ void TfrmCalPop::DrawButtons(QPainter &painter) const
 {
     const QColor shadow = palette().color(QPalette::Dark);
     const CalendarGrid &g = m_grid;
-    for (const QRect &b :
-         {g.buttonRect(Button::PrevYear), g.buttonRect(Button::PrevMonth), g.buttonRect(Button::NextMonth), g.buttonRect(Button::NextYear), g.buttonRect(Button::Close)})
+    for (const QRect &b : {g.buttonRect(Button::PrevYear), g.buttonRect(Button::PrevMonth),
+                           g.buttonRect(Button::NextMonth), g.buttonRect(Button::NextYear),
+                           g.buttonRect(Button::Close)})
         drawEdge(painter, b, white, shadow);
     const int c = g.metrics().ButtonSize / 4;
     const int h2 = g.metrics().ButtonSize / 2;

@@ -295,7 +295,8 @@ public:
     {
         if (!m_popup || column < 0 || column >= columnCount())
             return QString();
-        return m_popup->owner()->DayNames()->name(m_popup->grid().model().weekdayOfColumn(column + 1));
+        return m_popup->owner()->DayNames()->name(
+            m_popup->grid().model().weekdayOfColumn(column + 1));
     }
     int columnCount() const override { return 7; }
     int rowCount() const override { return CalendarGrid::CellCount / 7; }

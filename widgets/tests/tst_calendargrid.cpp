@@ -61,7 +61,8 @@ void TestCalendarGrid::rectanglesEndJustInsideTheEnginesRightAndBottom()
     const CalendarGrid g;
     QCOMPARE(g.titleRect(), QRect(QPoint(36, 2), QPoint(139, 16)));
     QCOMPARE(g.buttonRect(tallix::CalendarButton::PrevMonth), QRect(QPoint(20, 2), QPoint(35, 17)));
-    QCOMPARE(g.buttonRect(tallix::CalendarButton::Close), QRect(QPoint(156, 122), QPoint(171, 137)));
+    QCOMPARE(g.buttonRect(tallix::CalendarButton::Close),
+             QRect(QPoint(156, 122), QPoint(171, 137)));
     QCOMPARE(g.dayNameRect(7), QRect(QPoint(148, 19), QPoint(171, 35)));
     QCOMPARE(g.gridRect(), QRect(QPoint(4, 36), QPoint(171, 137)));
     QCOMPARE(g.CellRect(9), QRect(QPoint(28, 53), QPoint(51, 69)));

@@ -550,7 +550,8 @@ void TestCalPop::stepButtons()
         at = g.buttonRect(Button::NextYear).center();
         break;
     case StepButton::SharedColumn:
-        at = QPoint(g.buttonRect(Button::PrevMonth).left(), g.buttonRect(Button::PrevMonth).center().y());
+        at = QPoint(g.buttonRect(Button::PrevMonth).left(),
+                    g.buttonRect(Button::PrevMonth).center().y());
         break;
     }
     QTest::mouseClick(popup, Qt::LeftButton, {}, at);
@@ -579,7 +580,8 @@ void TestCalPop::closeEscapeAndClickOutsideWriteNothing()
     QTest::keyClick(popup, Qt::Key_Right);
     switch (how) {
     case Close::CloseButton:
-        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->grid().buttonRect(Button::Close).center());
+        QTest::mouseClick(popup, Qt::LeftButton, {},
+                          popup->grid().buttonRect(Button::Close).center());
         break;
     case Close::Escape:
         QTest::keyClick(popup, Qt::Key_Escape);
@@ -659,7 +661,8 @@ void TestCalPop::accessibleTextFollowsTheCurrentDay()
     QVERIFY(popup);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(popup);
     const auto currentDay = [iface] {
-        const QList<QAccessibleInterface *> cells = iface->child(5)->tableInterface()->selectedCells();
+        const QList<QAccessibleInterface *> cells
+            = iface->child(5)->tableInterface()->selectedCells();
         return cells.size() == 1 ? cells.at(0)->text(QAccessible::Name) : QString();
     };
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("May 2000"));
@@ -669,7 +672,8 @@ void TestCalPop::accessibleTextFollowsTheCurrentDay()
     QTest::keyClick(popup, Qt::Key_Down);
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("June 2000"));
     QCOMPARE(currentDay(), QStringLiteral("June 6, 2000"));
-    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->grid().buttonRect(Button::NextYear).center());
+    QTest::mouseClick(popup, Qt::LeftButton, {},
+                      popup->grid().buttonRect(Button::NextYear).center());
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("June 2001"));
 }
 
@@ -890,7 +894,8 @@ void TestCalPop::currentDayIsAnnounced()
     QVERIFY(focused().isEmpty());
     spoken.events.clear();
     // The pointer passing over a day announces nothing.
-    QTest::mouseMove(popup, popup->grid().CellRect(popup->grid().model().currentCell() + 2).center());
+    QTest::mouseMove(popup,
+                     popup->grid().CellRect(popup->grid().model().currentCell() + 2).center());
     QVERIFY(announced().isEmpty());
 }
 

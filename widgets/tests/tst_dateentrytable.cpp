@@ -201,8 +201,8 @@ QByteArray TestDateEntryTable::state(const QJsonObject &expected) const
         } else {
             const QJsonObject parts = expected.value(QLatin1String("popup")).toObject();
             const TfrmCalPop *popup = field->Popup();
-            const QString current
-                = QString::fromStdString(tallix::FormatDateText(popup->grid().model().currentDate()));
+            const QString current = QString::fromStdString(
+                tallix::FormatDateText(popup->grid().model().currentDate()));
             const QString today
                 = QString::fromStdString(tallix::FormatDateText(tallix::TodayDate()));
             QJsonObject popupState;
