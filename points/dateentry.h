@@ -1,8 +1,9 @@
 #pragma once
 // The rules of date entry, apart from any window: the calendar popup's month model (its cells,
-// its steps and its keys) and the date field's editing rules (what a key does to its text,
-// caret and selected part). The desktop field and popup and the web page both run them, so
-// that the two behave alike; each keeps only its drawing, events, focus and accessibility.
+// its steps and its keys), its areas in pixels and what a press on them does, and the date
+// field's editing rules (what a key does to its text, caret and selected part). The desktop
+// field and popup and the web page both run them, so that the two behave alike; each keeps
+// only its drawing, events, focus and accessibility.
 //
 // Texts of the field are UTF-16, as both toolkits hold them, and positions in them are 0-based
 // UTF-16 offsets (the separator positions 1-based, as the design counts them).

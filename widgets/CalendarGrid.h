@@ -36,7 +36,6 @@ public:
                               tallix::kDesignCharacterWidth, tallix::kDesignCharacterHeight));
 
     const tallix::CalendarMetrics &metrics() const { return m_geometry.metrics(); }
-    const tallix::CalendarGeometry &geometry() const { return m_geometry; }
     QSize windowSize() const;
 
     QRect titleRect() const;
