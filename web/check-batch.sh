@@ -20,23 +20,35 @@ echo "--- tallix-points --batch on $cases generated cases, x86-64 against WebAss
 compare_batch check-batch "$work" "$cases" "$native" "WebAssembly under Node" "${wasm[@]}"
 
 echo "--- single mode, options and exit statuses, native against WebAssembly"
-# Each row: the arguments, one a field, tab-separated.
 failed=0
-while IFS= read -r row; do
-    IFS=$'\t' read -r -a args <<<"$row"
+# same_answer WHAT RUNNER: the native program and tallix-points.js, each run by RUNNER (a
+# function given the program's words), give the same exit status, output and messages.
+same_answer() {
+    local what=$1 native_status wasm_status
+    shift
     set +e
-    "$native/cli/tallix-points" "${args[@]}" >"$work/native.out" 2>"$work/native.err"
+    "$@" "$native/cli/tallix-points" >"$work/native.out" 2>"$work/native.err"
     native_status=$?
-    "${wasm[@]}" "${args[@]}" >"$work/wasm.out" 2>"$work/wasm.err"
+    "$@" "${wasm[@]}" >"$work/wasm.out" 2>"$work/wasm.err"
     wasm_status=$?
     set -e
-    if [ "$native_status" -ne "$wasm_status" ] || ! cmp -s "$work/native.out" "$work/wasm.out" \
-        || ! cmp -s "$work/native.err" "$work/wasm.err"; then
-        echo "check-batch: 'tallix-points $row' differs: exit $native_status native, $wasm_status WebAssembly"
+    if [ "$native_status" -ne "$wasm_status" ] || ! cmp -s "$work/native.err" "$work/wasm.err" \
+        || ! cmp -s "$work/native.out" "$work/wasm.out"; then
+        echo "check-batch: $what: exit $native_status native, $wasm_status WebAssembly"
         diff "$work/native.out" "$work/wasm.out" || true
         diff "$work/native.err" "$work/wasm.err" || true
         failed=1
     fi
+}
+
+# Each row: the arguments, one a field, tab-separated.
+args=()
+run_row() {
+    "$@" "${args[@]}"
+}
+while IFS= read -r row; do
+    IFS=$'\t' read -r -a args <<<"$row"
+    same_answer "'tallix-points $row'" run_row
 done <<'ROWS'
 --help
 --version
@@ -58,25 +70,6 @@ if "${wasm[@]}" --batch <"$work/one.txt" >/dev/full 2>/dev/null; then
     echo "check-batch: a failed write of the results exits 0"
     failed=1
 fi
-
-# same_answer WHAT COMMAND-WORDS...: the native program and tallix-points.js run by
-# "run_closed" or "run_args" give the same exit status and standard error.
-same_answer() {
-    local what=$1 native_status wasm_status
-    shift
-    set +e
-    "$@" "$native/cli/tallix-points" >"$work/native.out" 2>"$work/native.err"
-    native_status=$?
-    "$@" "${wasm[@]}" >"$work/wasm.out" 2>"$work/wasm.err"
-    wasm_status=$?
-    set -e
-    if [ "$native_status" -ne "$wasm_status" ] || ! cmp -s "$work/native.err" "$work/wasm.err" \
-        || ! cmp -s "$work/native.out" "$work/wasm.out"; then
-        echo "check-batch: $what: exit $native_status native, $wasm_status WebAssembly"
-        diff "$work/native.err" "$work/wasm.err" || true
-        failed=1
-    fi
-}
 
 # Standard output closed: Node opens /dev/null in its place, where every write would succeed.
 closed_mode=()
