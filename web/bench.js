@@ -50,13 +50,14 @@ async function timings() {
             await page.send('Network.enable');
             await page.send('Network.setCacheDisabled', { cacheDisabled: true });
             await page.send('Network.setBypassServiceWorker', { bypass: true });
-            const requested = new Set();
-            const stop = page.on('Network.requestWillBeSent', (event) => requested.add(event.request.url));
             await page.goto(`${origin}/index.html`);
             await page.waitUntil(`document.documentElement.dataset.engine === 'ready'`);
-            stop();
-            firstScreen ??= [...requested].map((url) => new URL(url).pathname.slice(1));
-            ready.push(await page.eval(`performance.getEntriesByName('tallix-ready')[0].startTime`));
+            const time = await page.eval(`performance.getEntriesByName('tallix-ready')[0].startTime`);
+            ready.push(time);
+            // The page's own record of what it fetched before it was ready.
+            firstScreen ??= await page.eval(`[location.href, ...performance.getEntriesByType('resource')
+                .filter((r) => r.startTime < ${time}).map((r) => r.name)].map((url) => new URL(url).pathname.slice(1))`)
+                .then((names) => [...new Set(names)]);
             compute.push(await page.eval(`(() => { const t = performance.now();
                 document.getElementById('Compute').click();
                 return performance.now() - t; })()`));
