@@ -4,7 +4,8 @@
 // Every figure, date text and calendar step, the date fields' key rules, the error box's text,
 // the escaping and the results' order and captions come from the engine compiled to
 // WebAssembly (tallix-engine.js), which the desktop program runs too; this file keeps the DOM,
-// the events, the focus and ARIA. Nothing is stored and nothing is sent anywhere.
+// the events, the focus and ARIA. Nothing is sent anywhere, and nothing is stored but the
+// service worker's copy of the site (sw.js).
 'use strict';
 
 (() => {
