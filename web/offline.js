@@ -1,6 +1,8 @@
-// Writes the site's service worker from its template: the list of the site's files and a cache
-// name made of a digest of their names and bytes, so that every new build has a cache of its
-// own. The file that only a page opened as a file loads (tallix-engine-wasm.js) is left out:
+// Writes the site's service worker from its template: the list of the site's files, each with
+// the digest of its bytes (which the worker requires of what it fetches, so that a server
+// caught half-way through a new build's upload fails the worker's install instead of filling
+// its cache with two builds), and a cache name made of a digest of their names and bytes, so
+// that every new build has a cache of its own. The file that only a page opened as a file loads (tallix-engine-wasm.js) is left out:
 // a page that has a worker fetches the WebAssembly itself.
 //
 //   node web/offline.js TEMPLATE SITE      (writes SITE/sw.js)
@@ -37,9 +39,10 @@ function main([template, site]) {
     }
     try {
         const files = siteFiles(site);
+        const integrity = (name) => `sha256-${crypto.createHash('sha256').update(fs.readFileSync(path.join(site, name))).digest('base64')}`;
         const text = fs.readFileSync(template, 'utf8')
             .replace('@BUILD@', buildName(site, files))
-            .replace('@FILES@', JSON.stringify(files));
+            .replace('@FILES@', JSON.stringify(Object.fromEntries(files.map((name) => [name, integrity(name)])), null, 4));
         fs.writeFileSync(path.join(site, worker), text);
     } catch (error) {
         process.stderr.write(`offline: ${error.message}\n`);

@@ -9,13 +9,19 @@
 // The site's scope in the name: another copy of the site on the same host keeps its own.
 const cachePrefix = `tallix ${self.registration.scope} `;
 const cacheName = `${cachePrefix}@BUILD@`;
+// Each file of the site with the digest of its bytes in this build.
 const files = @FILES@;
 
 self.addEventListener('install', (event) => {
-    // Past any HTTP cache, which may still hold the files of the build before.
+    // Past any HTTP cache, which may still hold the files of the build before, and only the
+    // bytes of this build: a file of another fails the install, leaving no cache behind, and
+    // the next visit tries again.
+    const requests = Object.entries(files).map(([file, integrity]) => new Request(file, { cache: 'reload', integrity }));
     event.waitUntil(caches.open(cacheName)
-        .then((cache) => cache.addAll(files.map((file) => new Request(file, { cache: 'reload' }))))
-        .then(() => self.skipWaiting()));
+        .then((cache) => cache.addAll(requests))
+        .then(() => self.skipWaiting(), (error) => caches.delete(cacheName).then(() => {
+            throw error;
+        })));
 });
 
 self.addEventListener('activate', (event) => {

@@ -229,14 +229,29 @@ describe('installed and offline', () => {
         fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<head>', '<head>\n<meta name="tallix-build" content="second">'));
         fs.appendFileSync(path.join(second, 'tallix.js'), 'window.tallixBuild = "second";\n');
         execFileSync(process.execPath, [path.join(root, 'web', 'offline.js'), path.join(root, 'web', 'site', 'sw.js'), second]);
-        await serveFolder(second);
         const secondPage = 'document.querySelector(\'meta[name="tallix-build"]\') !== null';
+        const firstBuildWhole = `!(${secondPage}) && window.tallixBuild === undefined`;
 
-        // The visit that finds the new worker still shows the first build, whole.
+        // Half-way through its upload, the second build's worker beside the first build's
+        // script: the new worker does not install, and the first build stays whole.
+        const half = path.join(work, 'half');
+        fs.cpSync(second, half, { recursive: true });
+        fs.copyFileSync(path.join(site, 'tallix.js'), path.join(half, 'tallix.js'));
+        await serveFolder(half);
+        const early = await newPage({ on: app });
+        await openReady(early, `${origin}/index.html`);
+        assert.equal(await early.eval(firstBuildWhole), true);
+        const [[firstName]] = await early.eval(cachedScript);
+        await early.eval(`navigator.serviceWorker.getRegistration().then((r) => r.update().catch(() => {}).then(() =>
+            new Promise((resolve) => { const settled = () => (r.installing || r.waiting ? setTimeout(settled, 20) : resolve()); settled(); })))`);
+        assert.deepEqual(await early.eval('caches.keys()'), [firstName]);
+        await early.close();
+
+        // The visit that finds the whole new build still shows the first build, whole.
+        await serveFolder(second);
         const visit = await newPage({ on: app });
         await openReady(visit, `${origin}/index.html`);
-        assert.equal(await visit.eval(`${secondPage} || window.tallixBuild !== undefined`), false);
-        const [[firstName]] = await visit.eval(cachedScript);
+        assert.equal(await visit.eval(firstBuildWhole), true);
         await visit.waitUntil(`caches.keys().then((names) => names.length === 1 && names[0] !== ${JSON.stringify(firstName)})`, 20000);
         await visit.close();
 
