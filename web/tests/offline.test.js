@@ -104,8 +104,14 @@ describe('loading the page', () => {
             page.on('Network.loadingFailed', (event) => logged.push(`failed request: ${event.errorText} ${event.blockedReason || ''}`));
             await openReady(page, url());
             assert.deepEqual(await page.eval(resultTexts), caseTexts);
-            // What comes once the page is ready (over http, the manifest and the worker).
-            await page.eval('new Promise((resolve) => setTimeout(resolve, 500))');
+            if (where === 'over http') {
+                // What comes once the page is ready: the worker, which keeps the site, and the
+                // manifest, read here as the browser reads it; then a load from the worker.
+                await page.waitUntil('navigator.serviceWorker.controller !== null');
+                assert.deepEqual((await page.send('Page.getAppManifest')).errors, []);
+                await openReady(page, url());
+                assert.deepEqual(await page.eval(resultTexts), caseTexts);
+            }
             await page.close();
             assert.deepEqual(logged, []);
         });
