@@ -76,7 +76,7 @@ closed_mode=()
 run_closed() {
     "$@" "${closed_mode[@]}" <"$work/one.txt" 1>&-
 }
-for mode in "" --explain --batch --help; do
+for mode in "" --explain --batch --help --version; do
     read -r -a closed_mode <<<"$mode"
     same_answer "standard output closed, '${mode:-single mode}'" run_closed
 done
