@@ -11,7 +11,6 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const zlib = require('node:zlib');
 const { execFileSync } = require('node:child_process');
 const { after, before, describe, test } = require('node:test');
 const { Browser } = require('./browser.js');
@@ -117,7 +116,8 @@ describe('loading the page', () => {
         });
     }
 
-    test('over http, the first screen loads only what it shows, the WebAssembly as its own file, at most 60,000 bytes gzip', async () => {
+    // Its bytes are a budget of web/bench.js.
+    test('over http, the first screen loads only what it shows, the WebAssembly as its own file', async () => {
         const page = await newPage();
         await page.send('Network.setBypassServiceWorker', { bypass: true });
         const types = new Map();
@@ -131,9 +131,6 @@ describe('loading the page', () => {
         await page.close();
         assert.deepEqual([...new Set(fetched)].sort(), [...firstScreenFiles].sort());
         assert.equal(types.get('tallix-engine.wasm'), 'application/wasm');
-        // Light enough for a phone's network: at most 60,000 bytes gzip-compressed together.
-        const gzip = firstScreenFiles.reduce((sum, name) => sum + zlib.gzipSync(fs.readFileSync(path.join(site, name)), { level: 9 }).length, 0);
-        assert.ok(gzip <= 60000, `the first screen takes ${gzip} bytes gzip-compressed`);
     });
 
     test('from file:// there is no worker and no manifest, and the embedded module computes', async () => {
