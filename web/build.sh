@@ -30,8 +30,10 @@ node web/embed-wasm.js build-web/tallix-engine.wasm "$site/tallix-engine-wasm.js
 node web/help-pages.js app/help "$site/help"
 cp app/MAINICON.svg "$site/icon.svg"
 node web/xpm-to-svg.js widgets/pictures/BTNPOPUP.xpm "$site/btnpopup.svg"
-# The installed app's icons, drawn from the program's icon; the maskable one within the
-# circle that a launcher may cut out, on the window's face colour.
+# The installed app's icons, drawn from the program's icon; the maskable one on the window's
+# face colour, 288 of its 512 px wide in the middle, so that what the icon draws (30 of its 32
+# px) stays within the circle of 40 % radius that a launcher keeps: 270 / 2 x 1.414 = 191 px
+# from the centre, under 205.
 rsvg-convert -w 192 -h 192 app/MAINICON.svg -o "$site/icon-192.png"
 rsvg-convert -w 512 -h 512 app/MAINICON.svg -o "$site/icon-512.png"
 rsvg-convert -w 288 -h 288 --page-width 512 --page-height 512 --left 112 --top 112 \
