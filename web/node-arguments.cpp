@@ -54,7 +54,7 @@ std::vector<std::string> nodeArguments(int argc, char **argv)
         return given;
     // Each entry must be the argument itself, or one that Node has had to mend.
     constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-    std::vector<std::string> raw{given[0]};
+    std::vector<std::string> raw {given[0]};
     for (std::size_t i = 0; i < count; ++i) {
         const std::string &entry = entries[entries.size() - count + i];
         const std::string &decoded = given[i + 1];
