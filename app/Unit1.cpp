@@ -258,13 +258,8 @@ void TForm1::buildEprGrid(QWidget *client)
     fitToDesignedWidth(heading, 137);
     addLabel("Label9", tr("Most recent:"), group, 16, 32, 59);
     addLabel("Label10", tr("Oldest:"), group, 40, 176, 33);
-    auto *shape1 = new QWidget(group);
+    auto *shape1 = new FilledShape(Qt::black, group);
     shape1->setObjectName(QStringLiteral("Shape1"));
-    QPalette black = shape1->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    shape1->setPalette(black);
-    shape1->setAutoFillBackground(true);
-    Accessibility::markAsDecoration(shape1);
     place(shape1, 64, 48, 1, 127);
 
     for (int row = 0; row < int(m_rows.size()); ++row) {

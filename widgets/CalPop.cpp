@@ -233,7 +233,7 @@ tallix::CalendarKey calendarKey(int key)
 
 } // namespace
 
-bool TfrmCalPop::keyAction(int key)
+void TfrmCalPop::keyAction(int key)
 {
     using Kind = tallix::CalendarCommand::Kind;
     using tallix::CalendarStep;
@@ -241,12 +241,12 @@ bool TfrmCalPop::keyAction(int key)
     switch (command.kind) {
     case Kind::Choose:
         writeDate();
-        return false;
+        return;
     case Kind::Cancel:
         FormCancel();
-        return false;
+        return;
     case Kind::None:
-        return true;
+        return;
     case Kind::Step:
         break;
     }
@@ -266,7 +266,6 @@ bool TfrmCalPop::keyAction(int key)
         repaintAll();
         break;
     }
-    return true;
 }
 
 void TfrmCalPop::keyPressEvent(QKeyEvent *event)
@@ -465,7 +464,7 @@ void TfrmCalPop::DrawButtons(QPainter &painter) const
     painter.setPen(black);
 }
 
-void TfrmCalPop::drawMarkedCell(QPainter &painter, int cell, CalendarGrid::CellStyle style) const
+void TfrmCalPop::paintMarkedCell(QPainter &painter, int cell, CalendarGrid::CellStyle style) const
 {
     if (!m_grid.holdsDay(cell))
         return;
@@ -491,6 +490,6 @@ void TfrmCalPop::paintEvent(QPaintEvent *)
     DrawButtons(painter);
     // The cell under the pointer raised, the current day sunken.
     if (m_grid.raisedCell() != m_grid.currentCell())
-        drawMarkedCell(painter, m_grid.raisedCell(), CalendarGrid::CellStyle::Raised);
-    drawMarkedCell(painter, m_grid.currentCell(), CalendarGrid::CellStyle::Sunken);
+        paintMarkedCell(painter, m_grid.raisedCell(), CalendarGrid::CellStyle::Raised);
+    paintMarkedCell(painter, m_grid.currentCell(), CalendarGrid::CellStyle::Sunken);
 }

@@ -321,10 +321,20 @@ void TestCalPop::keysStepAndEnterWrites_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QTestEventList>("keys");
     QTest::addColumn<QString>("written");
-    const auto keys = [](std::initializer_list<Qt::Key> list) {
+    struct Press
+    {
+        Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+            : key(key)
+            , modifiers(modifiers)
+        {
+        }
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const auto keys = [](std::initializer_list<Press> list) {
         QTestEventList events;
-        for (Qt::Key k : list)
-            events.addKeyClick(k);
+        for (const Press &press : list)
+            events.addKeyClick(press.key, press.modifiers);
         return events;
     };
     QTest::newRow("left across the month start")
@@ -339,7 +349,8 @@ void TestCalPop::keysStepAndEnterWrites_data()
         << "01/31/2000" << keys({Qt::Key_PageDown}) << "03/02/2000";
     QTest::newRow("home from 29 February") << "02/29/2000" << keys({Qt::Key_Home}) << "03/01/2001";
     QTest::newRow("end from 29 February") << "02/29/2000" << keys({Qt::Key_End}) << "03/01/1999";
-    QTest::newRow("shift is ignored") << "05/01/2000" << QTestEventList() << "05/02/2000";
+    QTest::newRow("shift is ignored")
+        << "05/01/2000" << keys({{Qt::Key_Right, Qt::ShiftModifier}}) << "05/02/2000";
     QTest::newRow("last day holds")
         << "12/31/9999" << keys({Qt::Key_Right, Qt::Key_Home}) << "12/31/9999";
     QTest::newRow("other keys do nothing")
@@ -351,8 +362,6 @@ void TestCalPop::keysStepAndEnterWrites()
     QFETCH(QString, text);
     QFETCH(QTestEventList, keys);
     QFETCH(QString, written);
-    if (QTest::currentDataTag() == QByteArray("shift is ignored"))
-        keys.addKeyClick(Qt::Key_Right, Qt::ShiftModifier);
     TfrmCalPop *popup = open(text);
     QVERIFY(popup);
     keys.simulate(popup);
