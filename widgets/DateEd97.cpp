@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTimer>
@@ -504,9 +505,12 @@ void TDateEdit97::takeFocusBack()
         || !isEnabled() || !window()->isActiveWindow())
         return;
     m_owedFocus = false;
-    takingFocusBack = true;
-    setFocus(Qt::OtherFocusReason);
-    takingFocusBack = false;
+    {
+        const QScopedValueRollback<bool> taking(takingFocusBack, true);
+        setFocus(Qt::OtherFocusReason);
+    }
+    if (hasFocus())
+        emit focusTakenBack();
 }
 
 void TDateEdit97::PartAtCaret()

@@ -138,15 +138,8 @@ public:
 class TDateEdit97 : public QLineEdit
 {
     Q_OBJECT
-    // Declared defaults (a value equal to one would not be written to a stored design); the
-    // values after construction are those the constructor sets (ColorValidDate: blue).
-    Q_CLASSINFO("default:ButtonDateStyle", "btsCalendar")
-    Q_CLASSINFO("default:CanClear", "true")
-    Q_CLASSINFO("default:StartOfWeek", "1")
-    Q_CLASSINFO("default:ColorValidDate", "#800000")
-    Q_CLASSINFO("default:ColorArrow", "#000000")
-    Q_CLASSINFO("default:ColorDates", "#000000")
-    Q_CLASSINFO("default:ColorTitle", "#000080")
+    // The settings start as the constructor sets them (ColorValidDate: blue); nothing here
+    // writes a stored design, so no declared defaults are kept beside them.
     Q_PROPERTY(TDateBtnStyle ButtonDateStyle READ ButtonDateStyle WRITE setButtonDateStyle
                    DESIGNABLE true STORED true)
     Q_PROPERTY(bool CanClear READ CanClear WRITE setCanClear DESIGNABLE true STORED true)
@@ -226,6 +219,8 @@ public:
 
 signals:
     void OnDateChange(TDateEdit97 *sender);
+    // The field took the focus back, as it does when it was left with a text that is no date.
+    void focusTakenBack();
 
 protected:
     bool event(QEvent *event) override;
