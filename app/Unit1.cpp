@@ -4,6 +4,7 @@
 #include "app/Design.h"
 #include "app/DesignControls.h"
 #include "app/HelpWindow.h"
+#include "app/InputLength.h"
 #include "app/RatingRow.h"
 #include "app/WindowStates.h"
 #include "app/ReviewSheet.h"
@@ -43,7 +44,7 @@ QLineEdit *addEdit(const char *name, const QString &caption, const QString &hint
     // One character more than the engine reads: a longer paste is cut there, so that the edit
     // stays cheap to draw (it lays out its whole text at every caret blink), and Compute then
     // reports the text as too long, as the command line does for the whole text.
-    edit->setMaxLength(static_cast<int>(tallix::kMaxInputTextLength) + 1);
+    limitToEngineLength(edit);
     place(edit, left, top, width, 21);
     return edit;
 }
