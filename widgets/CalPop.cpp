@@ -116,9 +116,10 @@ void TfrmCalPop::FormCancel()
 
 void TfrmCalPop::writeDate()
 {
-    const DateValue date = m_grid.currentDate();
+    // Written while the popup still has the focus, so that the field, given the focus back
+    // as the popup hides, is presented with its new text once, not again as that text comes.
+    emit dateChosen(m_grid.currentDate());
     hide();
-    emit dateChosen(date);
 }
 
 QRect TfrmCalPop::buttonRect(Button button) const

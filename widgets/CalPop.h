@@ -46,7 +46,7 @@ public:
     void setVisible(bool visible) override;
 
 signals:
-    // A day was picked (Enter, or a press on a day and its release); the popup has hidden.
+    // A day was picked (Enter, or a press on a day and its release); the popup hides next.
     void dateChosen(tallix::DateValue date);
     // The current day moved; with monthChanged, the whole month was drawn anew (shown, or
     // another month). For assistive technology.

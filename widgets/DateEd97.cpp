@@ -450,6 +450,7 @@ void TDateEdit97::focusOutEvent(QFocusEvent *event)
                                      : Qt::ActiveWindowFocusReason);
     QLineEdit::focusOutEvent(&keepingSelection);
     hideSelectionHighlight(true);
+    m_holdsFocusTakenBack = false;
     if (changesWindow(event->reason())) {
         m_leftForAnotherWindow = true;
         return;
@@ -509,8 +510,10 @@ void TDateEdit97::takeFocusBack()
         const QScopedValueRollback<bool> taking(takingFocusBack, true);
         setFocus(Qt::OtherFocusReason);
     }
-    if (hasFocus())
+    if (hasFocus()) {
+        m_holdsFocusTakenBack = true;
         emit focusTakenBack();
+    }
 }
 
 void TDateEdit97::PartAtCaret()

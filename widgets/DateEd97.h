@@ -211,6 +211,10 @@ public:
     // The area inside the field's frame, where the buttons sit (field coordinates).
     QRect clientRect() const;
 
+    // True while the field holds the focus that it took back from a text that is no date,
+    // until the focus leaves it.
+    bool holdsFocusTakenBack() const { return m_holdsFocusTakenBack; }
+
     // 1 = month, 2 = day, 3 = year with "mm/dd/yyyy": the part that is selected.
     int CurrentPart() const { return m_parts.CurrentPart(); }
     // 1-based positions of the date separators in the text; 0 when not found.
@@ -278,6 +282,7 @@ private:
     // The text is no date and the field was left for another control: the focus comes back as
     // soon as the window is active again (a box may have opened before it could).
     bool m_owedFocus = false;
+    bool m_holdsFocusTakenBack = false;
     QMetaObject::Connection m_focusWatch;
     // Entered, with the month part not selected yet.
     bool m_enteredPartPending = false;

@@ -111,6 +111,8 @@ private slots:
     void keysStepAndEnterWrites();
     void enterOnTheFieldsOwnDateChangesNothing();
     void aPickIsReportedThroughDateChosen();
+    void aPickIsWrittenBeforeTheFieldHasTheFocusBack_data();
+    void aPickIsWrittenBeforeTheFieldHasTheFocusBack();
     void dayMoveRepaintsOnlyTheCellsConcerned();
     void monthChangeRepaintsEverything();
     void pressDragAndReleaseWriteTheLastDay();
@@ -401,6 +403,35 @@ void TestCalPop::aPickIsReportedThroughDateChosen()
     QCOMPARE(chosen.at(0).at(0).value<DateValue>(), MakeDate(2000, 5, 11));
     QVERIFY(!popup->isVisible());
     QCOMPARE(m_w->field->Date(), MakeDate(2000, 5, 11));
+}
+
+void TestCalPop::aPickIsWrittenBeforeTheFieldHasTheFocusBack_data()
+{
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("Enter") << false;
+    QTest::newRow("a click on a day") << true;
+}
+
+// A screen reader presents the field as it gets the focus back, its text included; a text
+// written after that is read out a second time.
+void TestCalPop::aPickIsWrittenBeforeTheFieldHasTheFocusBack()
+{
+    QFETCH(bool, byMouse);
+    TfrmCalPop *popup = open(QStringLiteral("05/10/2000"));
+    QVERIFY(popup);
+    QList<bool> focusedAtWriting;
+    connect(m_w->field, &QLineEdit::textChanged, this,
+            [&] { focusedAtWriting << m_w->field->hasFocus(); });
+    if (byMouse) {
+        const QPoint day = popup->grid().CellRect(popup->grid().currentCell() + 1).center();
+        QTest::mouseClick(popup, Qt::LeftButton, {}, day);
+    } else {
+        QTest::keyClick(popup, Qt::Key_Right);
+        QTest::keyClick(popup, Qt::Key_Return);
+    }
+    QTRY_VERIFY(m_w->field->hasFocus());
+    QCOMPARE(m_w->field->text(), QStringLiteral("05/11/2000"));
+    QCOMPARE(focusedAtWriting, QList<bool> {false});
 }
 
 void TestCalPop::dayMoveRepaintsOnlyTheCellsConcerned()
