@@ -10,9 +10,8 @@ namespace {
 // The UTF-16 units of the character that ends at end (end > 0): two for a surrogate pair.
 int unitsBefore(const QString &text, int end)
 {
-    return end >= 2 && text.at(end - 1).isLowSurrogate() && text.at(end - 2).isHighSurrogate()
-        ? 2
-        : 1;
+    return end >= 2 && text.at(end - 1).isLowSurrogate() && text.at(end - 2).isHighSurrogate() ? 2
+                                                                                               : 1;
 }
 
 // Takes off up to count characters that end at end; returns how many units went.

@@ -9,11 +9,15 @@ X server as a user's would. The check fails when
     window's reading order, once (the second of two identical Computes too), or the focus moves;
   - opening the calendar popup says more than its month and the current day, or a step says
     more than the new current day with its weekday (a whole week, for one);
-  - an invalid date left with Tab is not explained ("'13/45/2000' is not a valid date");
+  - an invalid date left with Tab is not explained ("'13/45/2000' is not a valid date"), or
+    one refused by Compute is explained other than once, by the stop box;
+  - choosing a day in the calendar does not say the date written, or says it more than once;
   - the About box is not announced as a dialog with its title and texts, or the focus is not
-    back on a link, and said so, once its Copy menu has copied;
-  - the help window does not say a link's text on Tab, the new title on following it, or a line
-    of the page on an arrow key;
+    back on a link, and said so, once its Copy menu has copied, or more than the link is said
+    then;
+  - the help window does not say a link's text as a link on Tab (not as selected text), the new
+    title on following it, or a line of the page on an arrow key, one screen line at a time
+    through a long paragraph;
   - the page in Chromium (under the same X server, beside the same Orca) does not speak the
     same sentence of results once per Compute, speaks its error box more than once or without
     its title and message, or does not present its About box as a dialog with its texts, whose

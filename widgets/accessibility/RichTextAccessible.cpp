@@ -356,8 +356,8 @@ private:
         const QTextCursor cursor = browser->textCursor();
         if (!browser->hasFocus() || !cursor.hasSelection() || !QAccessible::isActive())
             return;
-        auto *text = dynamic_cast<RichTextAccessible *>(
-            QAccessible::queryAccessibleInterface(browser));
+        auto *text
+            = dynamic_cast<RichTextAccessible *>(QAccessible::queryAccessibleInterface(browser));
         if (!text)
             return;
         const int link = text->linkAt(cursor.selectionStart(), cursor.selectionEnd());
@@ -581,8 +581,8 @@ bool RichTextAccessible::lineAround(int offset, int *start, int *end) const
 }
 
 QString RichTextAccessible::lineText(int offset, int step,
-                                     QAccessible::TextBoundaryType boundaryType,
-                                     int *startOffset, int *endOffset) const
+                                     QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                                     int *endOffset) const
 {
     if (offset == -2)
         offset = cursorPosition();
@@ -595,8 +595,7 @@ QString RichTextAccessible::lineText(int offset, int step,
         if (step > 0)
             return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset,
                                                              endOffset);
-        return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset,
-                                                      endOffset);
+        return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
     }
     // No line before the first one, nor after the last one.
     if ((step < 0 && start == 0) || (step > 0 && end >= characterCount())) {
@@ -616,8 +615,7 @@ QString RichTextAccessible::textAtOffset(int offset, QAccessible::TextBoundaryTy
     return lineText(offset, 0, boundaryType, startOffset, endOffset);
 }
 
-QString RichTextAccessible::textBeforeOffset(int offset,
-                                             QAccessible::TextBoundaryType boundaryType,
+QString RichTextAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                              int *startOffset, int *endOffset) const
 {
     return lineText(offset, -1, boundaryType, startOffset, endOffset);

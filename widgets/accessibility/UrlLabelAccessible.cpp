@@ -21,7 +21,10 @@ public:
     {
     }
 
-    bool isValid() const override { return m_menu && m_action && m_menu->actions().contains(m_action); }
+    bool isValid() const override
+    {
+        return m_menu && m_action && m_menu->actions().contains(m_action);
+    }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return m_menu ? m_menu->windowHandle() : nullptr; }
     QAccessibleInterface *parent() const override
@@ -52,8 +55,7 @@ public:
     }
     QAccessible::Role role() const override
     {
-        return m_action && m_action->isSeparator() ? QAccessible::Separator
-                                                   : QAccessible::MenuItem;
+        return m_action && m_action->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
     }
     QAccessible::State state() const override
     {

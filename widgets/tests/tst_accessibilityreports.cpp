@@ -110,34 +110,28 @@ private slots:
         QTest::addColumn<QString>("object");
         QTest::addColumn<int>("focusReports");
         QTest::addColumn<int>("caretReports"); // caret moves and selections passed on
-        QTest::addColumn<int>("activations");  // of the field's window
+        QTest::addColumn<int>("activations"); // of the field's window
 
         // A plain edit that Tab reaches reports its focus; its caret and selection, reported
         // while it handles the focus, are held back.
-        QTest::newRow("Tab into a plain edit")
-            << Step([](FieldWindow &w) {
-                   w.other->setText(QStringLiteral("12"));
-                   QCoreApplication::processEvents();
-                   passed.clear();
-                   QTest::keyClick(w.field, Qt::Key_Tab);
-               })
-            << "Other" << 1 << 0 << 0;
+        QTest::newRow("Tab into a plain edit") << Step([](FieldWindow &w) {
+            w.other->setText(QStringLiteral("12"));
+            QCoreApplication::processEvents();
+            passed.clear();
+            QTest::keyClick(w.field, Qt::Key_Tab);
+        }) << "Other" << 1 << 0 << 0;
         // A caret moved afterwards is news.
-        QTest::newRow("a key in the plain edit")
-            << Step([](FieldWindow &w) {
-                   w.other->setFocus(Qt::OtherFocusReason);
-                   QCoreApplication::processEvents();
-                   passed.clear();
-                   QTest::keyClicks(w.other, QStringLiteral("7"));
-               })
-            << "Other" << 0 << 1 << 0;
+        QTest::newRow("a key in the plain edit") << Step([](FieldWindow &w) {
+            w.other->setFocus(Qt::OtherFocusReason);
+            QCoreApplication::processEvents();
+            passed.clear();
+            QTest::keyClicks(w.other, QStringLiteral("7"));
+        }) << "Other" << 0 << 1 << 0;
         // Opening the calendar makes the toolkit report its field's window activated anew.
-        QTest::newRow("the calendar opened")
-            << Step([](FieldWindow &w) {
-                   QTest::keyClick(w.field, Qt::Key_Down, Qt::AltModifier);
-                   QTRY_VERIFY(w.field->Popup()->isVisible());
-               })
-            << "window" << 0 << 0 << 0;
+        QTest::newRow("the calendar opened") << Step([](FieldWindow &w) {
+            QTest::keyClick(w.field, Qt::Key_Down, Qt::AltModifier);
+            QTRY_VERIFY(w.field->Popup()->isVisible());
+        }) << "window" << 0 << 0 << 0;
     }
 
     void eachReportLeavesTheProgramsHandlerInPlace()
