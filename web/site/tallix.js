@@ -4,7 +4,8 @@
 // Every figure, date text and calendar step, the date fields' key rules, the error box's text,
 // the escaping and the results' order and captions come from the engine compiled to
 // WebAssembly (tallix-engine.js), which the desktop program runs too; this file keeps the DOM,
-// the events, the focus and ARIA. Nothing is stored and nothing is sent anywhere.
+// the events, the focus and ARIA. Nothing is sent anywhere, and nothing is stored but the
+// service worker's copy of the site (sw.js).
 'use strict';
 
 (() => {
@@ -1188,7 +1189,37 @@
         return any;
     }
 
-    createTallixEngine().then((module) => {
+    // The engine module. Over http its WebAssembly (tallix-engine.wasm) compiles while it
+    // downloads; a page opened as a file can fetch no file beside it, and loads the same bytes
+    // from a script instead, which no other page downloads.
+    function loadEngine() {
+        if (location.protocol !== 'file:')
+            return createTallixEngine();
+        return new Promise((resolve, reject) => {
+            const script = document.createElement('script');
+            script.src = 'tallix-engine-wasm.js';
+            script.addEventListener('load', () => resolve(createTallixEngine({ wasmBinary: window.tallixEngineWasm })));
+            script.addEventListener('error', () => reject(new Error('tallix-engine-wasm.js cannot be loaded')));
+            document.head.append(script);
+        });
+    }
+
+    // Served over http, once it is ready, so that the first screen shares the network with
+    // nothing: the page names its app manifest, which makes it installable, and keeps every
+    // file of the site for offline use (sw.js). A page opened as a file can read no manifest,
+    // has no worker and needs neither.
+    function keepOffline() {
+        if (location.protocol === 'file:')
+            return;
+        const manifest = document.createElement('link');
+        manifest.rel = 'manifest';
+        manifest.href = 'manifest.webmanifest';
+        document.head.append(manifest);
+        if ('serviceWorker' in navigator)
+            navigator.serviceWorker.register('sw.js').catch(() => {});
+    }
+
+    loadEngine().then((module) => {
         engine = wrapEngine(module);
         engine.setDelimiter(delimiter);
         for (const field of dateFields)
@@ -1202,6 +1233,7 @@
             computeClick();
         document.documentElement.dataset.engine = 'ready';
         performance.mark('tallix-ready');
+        keepOffline();
     }, (error) => {
         document.documentElement.dataset.engine = 'failed';
         showError(String(error && error.message ? error.message : error));
