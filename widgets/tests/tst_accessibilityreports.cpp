@@ -2,6 +2,10 @@
 // the handler that was in place before the program's getting every other report, and the
 // program's own handler back in place after each report; and the announcement of why a date
 // field took the focus back, made then and only then.
+//
+// Built twice: with a handler in place before the program's, which then sees what passes, and
+// (TALLIX_NO_HANDLER_BEFORE) without one, as the program runs, where the program's handler
+// steps aside for the toolkit's own delivery of each report and must be back after it.
 
 #include "widgets/CalPop.h"
 #include "widgets/DateEd97.h"
@@ -87,13 +91,18 @@ private slots:
         // The toolkit reports only while the platform's accessibility is on, which a screen
         // reader's presence switches on; the offscreen platform has none.
         QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+#ifndef TALLIX_NO_HANDLER_BEFORE
         QAccessible::installUpdateHandler(&handlerBefore);
+#endif
         Accessibility::install();
         m_program = handlerInPlace();
         QVERIFY(m_program);
         QVERIFY(m_program != &handlerBefore);
     }
-    void cleanupTestCase() { QAccessible::installUpdateHandler(nullptr); }
+    void cleanupTestCase()
+    {
+        QAccessible::installUpdateHandler(nullptr);
+    }
     void init()
     {
         m_w = std::make_unique<FieldWindow>();
@@ -101,7 +110,10 @@ private slots:
         settle();
         passed.clear();
     }
-    void cleanup() { m_w.reset(); }
+    void cleanup()
+    {
+        m_w.reset();
+    }
 
     void eachReportLeavesTheProgramsHandlerInPlace_data()
     {
@@ -145,6 +157,17 @@ private slots:
         step(*m_w);
         settle();
         QVERIFY(handlerInPlace() == m_program);
+#ifdef TALLIX_NO_HANDLER_BEFORE
+        // What the toolkit delivered is the platform's; the next report is the program's again.
+        QAccessibleEvent next(m_w->other, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&next);
+        QVERIFY(handlerInPlace() == m_program);
+        Q_UNUSED(object);
+        Q_UNUSED(focusReports);
+        Q_UNUSED(caretReports);
+        Q_UNUSED(activations);
+        return;
+#endif
         const QObject *reported = object == QLatin1String("window")
             ? static_cast<QObject *>(m_w->window.get())
             : m_w->window->findChild<QObject *>(object);
@@ -166,6 +189,9 @@ private slots:
 
     void aDateFieldSaysWhyOnlyWhenItTakesTheFocusBack()
     {
+#ifdef TALLIX_NO_HANDLER_BEFORE
+        QSKIP("what is said reaches the platform only");
+#endif
         TDateEdit97 *field = m_w->field;
         field->setText(QStringLiteral("13/45/2000"));
         const QString why = QStringLiteral("'13/45/2000' is not a valid date");
