@@ -150,9 +150,10 @@ void TfrmCalPop::FormCancel()
 
 void TfrmCalPop::writeDate()
 {
-    const DateValue date = m_grid.model().currentDate();
+    // Written while the popup still has the focus, so that the field, given the focus back
+    // as the popup hides, is presented with its new text once, not again as that text comes.
+    emit dateChosen(m_grid.model().currentDate());
     hide();
-    emit dateChosen(date);
 }
 
 QRect TfrmCalPop::buttonRect(Button button) const
@@ -209,7 +210,7 @@ void TfrmCalPop::DrawCellMarked(int cell, CalendarGrid::CellStyle style)
     update(m_grid.CellRect(cell));
 }
 
-bool TfrmCalPop::keyAction(int key)
+void TfrmCalPop::keyAction(int key)
 {
     using Kind = tallix::CalendarCommand::Kind;
     using tallix::CalendarStep;
@@ -217,12 +218,12 @@ bool TfrmCalPop::keyAction(int key)
     switch (command.kind) {
     case Kind::Choose:
         writeDate();
-        return false;
+        return;
     case Kind::Cancel:
         FormCancel();
-        return false;
+        return;
     case Kind::None:
-        return true;
+        return;
     case Kind::Step:
         break;
     }
@@ -242,7 +243,6 @@ bool TfrmCalPop::keyAction(int key)
         repaintAll();
         break;
     }
-    return true;
 }
 
 void TfrmCalPop::keyPressEvent(QKeyEvent *event)
@@ -434,7 +434,7 @@ void TfrmCalPop::DrawButtons(QPainter &painter) const
     painter.setPen(black);
 }
 
-void TfrmCalPop::drawMarkedCell(QPainter &painter, int cell, CalendarGrid::CellStyle style) const
+void TfrmCalPop::paintMarkedCell(QPainter &painter, int cell, CalendarGrid::CellStyle style) const
 {
     if (!m_grid.model().holdsDay(cell))
         return;
@@ -460,6 +460,6 @@ void TfrmCalPop::paintEvent(QPaintEvent *)
     DrawButtons(painter);
     // The cell under the pointer raised, the current day sunken.
     if (m_grid.raisedCell() != m_grid.model().currentCell())
-        drawMarkedCell(painter, m_grid.raisedCell(), CalendarGrid::CellStyle::Raised);
-    drawMarkedCell(painter, m_grid.model().currentCell(), CalendarGrid::CellStyle::Sunken);
+        paintMarkedCell(painter, m_grid.raisedCell(), CalendarGrid::CellStyle::Raised);
+    paintMarkedCell(painter, m_grid.model().currentCell(), CalendarGrid::CellStyle::Sunken);
 }

@@ -112,6 +112,8 @@ private slots:
     void keysStepAndEnterWrites();
     void enterOnTheFieldsOwnDateChangesNothing();
     void aPickIsReportedThroughDateChosen();
+    void aPickIsWrittenBeforeTheFieldHasTheFocusBack_data();
+    void aPickIsWrittenBeforeTheFieldHasTheFocusBack();
     void dayMoveRepaintsOnlyTheCellsConcerned();
     void monthChangeRepaintsEverything();
     void pressDragAndReleaseWriteTheLastDay();
@@ -322,10 +324,20 @@ void TestCalPop::keysStepAndEnterWrites_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QTestEventList>("keys");
     QTest::addColumn<QString>("written");
-    const auto keys = [](std::initializer_list<Qt::Key> list) {
+    struct Press
+    {
+        Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+            : key(key)
+            , modifiers(modifiers)
+        {
+        }
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const auto keys = [](std::initializer_list<Press> list) {
         QTestEventList events;
-        for (Qt::Key k : list)
-            events.addKeyClick(k);
+        for (const Press &press : list)
+            events.addKeyClick(press.key, press.modifiers);
         return events;
     };
     QTest::newRow("left across the month start")
@@ -340,7 +352,8 @@ void TestCalPop::keysStepAndEnterWrites_data()
         << "01/31/2000" << keys({Qt::Key_PageDown}) << "03/02/2000";
     QTest::newRow("home from 29 February") << "02/29/2000" << keys({Qt::Key_Home}) << "03/01/2001";
     QTest::newRow("end from 29 February") << "02/29/2000" << keys({Qt::Key_End}) << "03/01/1999";
-    QTest::newRow("shift is ignored") << "05/01/2000" << QTestEventList() << "05/02/2000";
+    QTest::newRow("shift is ignored")
+        << "05/01/2000" << keys({{Qt::Key_Right, Qt::ShiftModifier}}) << "05/02/2000";
     QTest::newRow("last day holds")
         << "12/31/9999" << keys({Qt::Key_Right, Qt::Key_Home}) << "12/31/9999";
     QTest::newRow("other keys do nothing")
@@ -352,8 +365,6 @@ void TestCalPop::keysStepAndEnterWrites()
     QFETCH(QString, text);
     QFETCH(QTestEventList, keys);
     QFETCH(QString, written);
-    if (QTest::currentDataTag() == QByteArray("shift is ignored"))
-        keys.addKeyClick(Qt::Key_Right, Qt::ShiftModifier);
     TfrmCalPop *popup = open(text);
     QVERIFY(popup);
     keys.simulate(popup);
@@ -393,6 +404,35 @@ void TestCalPop::aPickIsReportedThroughDateChosen()
     QCOMPARE(chosen.at(0).at(0).value<DateValue>(), MakeDate(2000, 5, 11));
     QVERIFY(!popup->isVisible());
     QCOMPARE(m_w->field->Date(), MakeDate(2000, 5, 11));
+}
+
+void TestCalPop::aPickIsWrittenBeforeTheFieldHasTheFocusBack_data()
+{
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("Enter") << false;
+    QTest::newRow("a click on a day") << true;
+}
+
+// A screen reader presents the field as it gets the focus back, its text included; a text
+// written after that is read out a second time.
+void TestCalPop::aPickIsWrittenBeforeTheFieldHasTheFocusBack()
+{
+    QFETCH(bool, byMouse);
+    TfrmCalPop *popup = open(QStringLiteral("05/10/2000"));
+    QVERIFY(popup);
+    QList<bool> focusedAtWriting;
+    connect(m_w->field, &QLineEdit::textChanged, this,
+            [&] { focusedAtWriting << m_w->field->hasFocus(); });
+    if (byMouse) {
+        const QPoint day = popup->grid().CellRect(popup->grid().currentCell() + 1).center();
+        QTest::mouseClick(popup, Qt::LeftButton, {}, day);
+    } else {
+        QTest::keyClick(popup, Qt::Key_Right);
+        QTest::keyClick(popup, Qt::Key_Return);
+    }
+    QTRY_VERIFY(m_w->field->hasFocus());
+    QCOMPARE(m_w->field->text(), QStringLiteral("05/11/2000"));
+    QCOMPARE(focusedAtWriting, QList<bool> {false});
 }
 
 void TestCalPop::dayMoveRepaintsOnlyTheCellsConcerned()

@@ -504,13 +504,7 @@ void TestDateEdit97::selectionSurvivesTheFocusComingBack()
         QTest::keyClick(field->Popup(), Qt::Key_Escape);
         break;
     case Away::OtherWindow: {
-        QWidget box;
-        box.show();
-        box.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&box));
-        box.hide();
-        m_w->window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_w->window.get()));
+        QVERIFY(m_w->visitAnotherWindow());
         break;
     }
     case Away::OtherControl:
