@@ -4,6 +4,7 @@
 #include "app/Design.h"
 #include "app/DesignControls.h"
 #include "app/HelpWindow.h"
+#include "app/InputLength.h"
 #include "app/RatingRow.h"
 #include "app/WindowStates.h"
 #include "app/ReviewSheet.h"
@@ -43,7 +44,7 @@ QLineEdit *addEdit(const char *name, const QString &caption, const QString &hint
     // One character more than the engine reads: a longer paste is cut there, so that the edit
     // stays cheap to draw (it lays out its whole text at every caret blink), and Compute then
     // reports the text as too long, as the command line does for the whole text.
-    edit->setMaxLength(static_cast<int>(tallix::kMaxInputTextLength) + 1);
+    limitToEngineLength(edit);
     place(edit, left, top, width, 21);
     return edit;
 }
@@ -258,13 +259,8 @@ void TForm1::buildEprGrid(QWidget *client)
     fitToDesignedWidth(heading, 137);
     addLabel("Label9", tr("Most recent:"), group, 16, 32, 59);
     addLabel("Label10", tr("Oldest:"), group, 40, 176, 33);
-    auto *shape1 = new QWidget(group);
+    auto *shape1 = new FilledShape(Qt::black, group);
     shape1->setObjectName(QStringLiteral("Shape1"));
-    QPalette black = shape1->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    shape1->setPalette(black);
-    shape1->setAutoFillBackground(true);
-    Accessibility::markAsDecoration(shape1);
     place(shape1, 64, 48, 1, 127);
 
     for (int row = 0; row < int(m_rows.size()); ++row) {

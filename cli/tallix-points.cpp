@@ -19,6 +19,10 @@
 
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include "web/node-arguments.h"
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -439,6 +443,15 @@ int runBatch(const tallix::DateSettings &settings)
 
 int main(int argc, char **argv)
 {
+#ifdef __EMSCRIPTEN__
+    // Under Node, the arguments as the shell gave them, not as Node decoded them.
+    std::vector<std::string> arguments = tallix::nodeArguments(argc, argv);
+    std::vector<char *> pointers;
+    for (std::string &argument : arguments)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    argv = pointers.data();
+#endif
     CommandLine line;
     try {
         line = parseCommandLine(argc, argv);

@@ -17,6 +17,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -153,6 +154,17 @@ template<class Build> const char *caseItems(std::string_view line, Build &&build
     out.pop_back();
     return keep(std::move(out));
 }
+
+// The popup's areas and hit rules, in its own pixels, for the window's font: the page draws
+// the popup at these sizes, scaled.
+const tallix::CalendarGeometry &pageGeometry()
+{
+    static const tallix::CalendarGeometry geometry(tallix::CalendarMetrics::fromCharacterSize(
+        tallix::kDesignCharacterWidth, tallix::kDesignCharacterHeight));
+    return geometry;
+}
+
+tallix::PixelRect g_area;
 
 } // namespace
 
@@ -416,6 +428,55 @@ EMSCRIPTEN_KEEPALIVE int tallix_calendar_month(int handle)
 EMSCRIPTEN_KEEPALIVE int tallix_calendar_current_cell(int handle)
 {
     return calendar(handle).currentCell();
+}
+
+// A press at a point of the popup, in its own pixels: the buttons under it act as their keys,
+// in their order, then a day under it becomes current. 0 did nothing, 1 has stepped, 2
+// cancels, 3 has made a day current, which the pointer then moves until the release writes it.
+EMSCRIPTEN_KEEPALIVE int tallix_calendar_press(int handle, int x, int y)
+{
+    return static_cast<int>(tallix::applyPress(calendar(handle), pageGeometry().press({x, y})));
+}
+
+// The cell under a point strictly inside the grid, -1 for none.
+EMSCRIPTEN_KEEPALIVE int tallix_calendar_cell_at(int x, int y)
+{
+    return pageGeometry().CellAt({x, y});
+}
+
+// An area of the popup: 0 the whole popup, 1 the title, 2 a button (index 0 previous year,
+// 1 previous month, 2 next month, 3 next year, 4 close), 3 the day name of column index, 4 the
+// grid, 5 cell index. Its edges then come from tallix_area_edge (0 left, 1 top, 2 right, 3
+// bottom; right and bottom just outside the area).
+EMSCRIPTEN_KEEPALIVE void tallix_calendar_area(int kind, int index)
+{
+    const tallix::CalendarGeometry &g = pageGeometry();
+    switch (kind) {
+    case 0:
+        g_area = {0, 0, g.metrics().windowWidth(), g.metrics().windowHeight()};
+        break;
+    case 1:
+        g_area = g.titleRect();
+        break;
+    case 2:
+        g_area = g.buttonRect(static_cast<tallix::CalendarButton>(std::clamp(index, 0, 4)));
+        break;
+    case 3:
+        g_area = g.dayNameRect(index);
+        break;
+    case 4:
+        g_area = g.gridRect();
+        break;
+    default:
+        g_area = g.CellRect(index);
+        break;
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE int tallix_area_edge(int edge)
+{
+    const int edges[] = {g_area.left, g_area.top, g_area.right, g_area.bottom};
+    return edges[std::clamp(edge, 0, 3)];
 }
 
 // The day (1 to 31) of a cell, 0 for a blank one.

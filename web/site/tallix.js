@@ -4,7 +4,8 @@
 // Every figure, date text and calendar step, the date fields' key rules, the error box's text,
 // the escaping and the results' order and captions come from the engine compiled to
 // WebAssembly (tallix-engine.js), which the desktop program runs too; this file keeps the DOM,
-// the events, the focus and ARIA. Nothing is stored and nothing is sent anywhere.
+// the events, the focus and ARIA. Nothing is sent anywhere, and nothing is stored but the
+// service worker's copy of the site (sw.js).
 'use strict';
 
 (() => {
@@ -140,7 +141,20 @@
                     currentCell: () => module._tallix_calendar_current_cell(handle),
                     dayOfCell: (cell) => module._tallix_calendar_day_of_cell(handle, cell),
                     weekdayOfColumn: (column) => module._tallix_calendar_weekday_of_column(handle, column),
+                    // A press at a pixel of the popup by the engine's hit rules: 'none',
+                    // 'stepped', 'cancel' or 'day' (the day under it is current).
+                    press: (x, y) => ['none', 'stepped', 'cancel', 'day'][module._tallix_calendar_press(handle, x, y)],
                 };
+            },
+            // The popup's cell under a pixel strictly inside its grid, -1 for none.
+            calendarCellAt: (x, y) => module._tallix_calendar_cell_at(x, y),
+            // An area of the popup in its own pixels: 'popup', 'title', 'button' (index 0 to 4:
+            // previous year, previous month, next month, next year, close), 'dayName' (column),
+            // 'grid' or 'cell'; right and bottom lie just outside it.
+            calendarArea: (kind, index = 0) => {
+                module._tallix_calendar_area(['popup', 'title', 'button', 'dayName', 'grid', 'cell'].indexOf(kind), index);
+                const [left, top, right, bottom] = [0, 1, 2, 3].map((edge) => module._tallix_area_edge(edge));
+                return { left, top, right, bottom };
             },
             // A date field's parts and key rules.
             newField: () => {
@@ -807,8 +821,6 @@
         close: '<svg viewBox="0 0 16 16" aria-hidden="true"><path d="M4 12 L12 3" stroke="#800000" stroke-width="2"/>'
             + '<path d="M4 3 L12 12" stroke="#800000" stroke-width="3"/></svg>',
     };
-    // The buttons do what these keys do.
-    const buttonKeys = { prevYear: 'End', prevMonth: 'PageUp', nextMonth: 'PageDown', nextYear: 'Home', close: 'Escape' };
     let popupCount = 0;
 
     class CalendarPopup {
@@ -825,74 +837,86 @@
             root.hidden = true;
             root.setAttribute('role', 'dialog');
             const u = (n) => `calc(${n} * var(--u))`;
-            const place = (element, left, top) => {
-                element.style.left = u(left);
-                element.style.top = u(top);
+            // Each part where the engine's table of the popup's areas puts it, in its own
+            // pixels scaled by --u, relative to the part that holds it.
+            const place = (element, box, origin = { left: 0, top: 0 }) => {
+                element.style.left = u(box.left - origin.left);
+                element.style.top = u(box.top - origin.top);
+                element.style.width = u(box.right - box.left);
+                element.style.height = u(box.bottom - box.top);
                 return element;
             };
-            const add = (tag, className, left, top, parent = root) => {
+            const add = (tag, className, box, parent = root, origin = undefined) => {
                 const element = document.createElement(tag);
                 element.className = className;
-                parent.appendChild(place(element, left, top));
+                parent.appendChild(place(element, box, origin));
                 return element;
             };
-            this.title = add('div', 'caltitle', 36, 2);
+            const area = engine.calendarArea;
+            const whole = area('popup');
+            this.width = whole.right;
+            root.style.width = u(whole.right);
+            root.style.height = u(whole.bottom);
+            this.title = add('div', 'caltitle', area('title'));
             this.title.id = `${id}Title`;
             this.title.setAttribute('aria-live', 'polite');
             // Named by its month, as the title shows it.
             root.setAttribute('aria-labelledby', this.title.id);
-            const step = (name, label, left, top) => {
-                const button = add('button', `step ${name}`, left, top);
+            // A press on a button goes through the popup's own pointer handling, which finds the
+            // buttons under the point by the engine's rules.
+            const step = (name, label, index) => {
+                const button = add('button', `step ${name}`, area('button', index));
                 button.type = 'button';
                 button.tabIndex = -1;
                 button.setAttribute('aria-label', label);
                 button.innerHTML = arrows[name];
-                button.addEventListener('pointerdown', (event) => {
-                    event.preventDefault();
-                    this.key(buttonKeys[name]);
-                });
                 return button;
             };
-            step('prevYear', 'Previous year', 4, 2);
-            step('prevMonth', 'Previous month', 20, 2);
-            step('nextMonth', 'Next month', 140, 2);
-            step('nextYear', 'Next year', 156, 2);
-            // The grid holds the keyboard focus and points at the current day.
-            this.grid = add('div', 'calgrid', 0, 19);
-            this.grid.style.width = u(176);
-            this.grid.style.height = u(121);
+            step('prevYear', 'Previous year', 0);
+            step('prevMonth', 'Previous month', 1);
+            step('nextMonth', 'Next month', 2);
+            step('nextYear', 'Next year', 3);
+            // The grid holds the keyboard focus and points at the current day: the day names
+            // and the cells, to the popup's bottom.
+            const gridArea = area('grid');
+            const gridBox = { left: 0, top: area('dayName', 1).top, right: whole.right, bottom: whole.bottom };
+            this.grid = add('div', 'calgrid', gridBox);
             this.grid.tabIndex = -1;
             this.grid.setAttribute('role', 'grid');
             this.grid.setAttribute('aria-labelledby', this.title.id);
-            const head = add('div', 'calrow', 0, 0, this.grid);
+            const rowBox = (top, bottom) => ({ left: 0, top, right: whole.right, bottom });
+            const headBox = rowBox(area('dayName', 1).top, area('dayName', 1).bottom);
+            const head = add('div', 'calrow', headBox, this.grid, gridBox);
             head.setAttribute('role', 'row');
             for (let column = 1; column <= 7; column++) {
-                const name = add('div', 'dayname', 4 + 24 * (column - 1), 0, head);
+                const name = add('div', 'dayname', area('dayName', column), head, headBox);
                 name.setAttribute('role', 'columnheader');
                 name.textContent = engine.dayName(this.model.weekdayOfColumn(column));
                 name.style.position = 'absolute';
             }
-            add('div', 'etched', 4, 33);
+            // The etched line three pixels above the grid: two lines of one screen pixel each,
+            // as the style sheet draws them.
+            add('div', 'etched', { left: gridArea.left, top: gridArea.top - 3, right: gridArea.right, bottom: gridArea.top - 1 })
+                .style.removeProperty('height');
             this.cells = [];
             for (let row = 1; row <= 6; row++) {
-                const line = add('div', 'calrow', 0, row * 17, this.grid);
+                const first = area('cell', 7 * (row - 1) + 1);
+                const lineBox = rowBox(first.top, first.bottom);
+                const line = add('div', 'calrow', lineBox, this.grid, gridBox);
                 line.setAttribute('role', 'row');
                 for (let column = 1; column <= 7; column++) {
-                    const cell = add('div', 'cell', 4 + 24 * (column - 1), 0, line);
+                    const n = this.cells.length + 1;
+                    const cell = add('div', 'cell', area('cell', n), line, lineBox);
                     cell.style.position = 'absolute';
-                    cell.id = `${id}Cell${this.cells.length + 1}`;
+                    cell.id = `${id}Cell${n}`;
                     cell.setAttribute('role', 'gridcell');
-                    cell.dataset.cell = String(this.cells.length + 1);
+                    cell.dataset.cell = String(n);
                     this.cells.push(cell);
                 }
             }
-            step('close', 'Close', 156, 122);
-            for (const row of this.grid.querySelectorAll('.calrow')) {
+            step('close', 'Close', 4);
+            for (const row of this.grid.querySelectorAll('.calrow'))
                 row.style.position = 'absolute';
-                row.style.left = '0';
-                row.style.width = u(176);
-                row.style.height = u(17);
-            }
             this.root = root;
             // Nothing in the popup takes the focus from the grid, its buttons included.
             root.addEventListener('mousedown', (event) => event.preventDefault());
@@ -1024,34 +1048,47 @@
             this.grid.setAttribute('aria-activedescendant', this.cells[current - 1].id);
         }
 
-        cellAt(event) {
-            const element = document.elementFromPoint(event.clientX, event.clientY);
-            return element && element.classList.contains('day') && this.root.contains(element)
-                ? Number(element.dataset.cell)
-                : 0;
+        // The popup's own pixel under the pointer: its padding box holds the window's pixels,
+        // scaled as the whole popup is.
+        pointAt(event) {
+            const box = this.root.getBoundingClientRect();
+            const scale = box.width / this.width;
+            return {
+                x: Math.floor((event.clientX - box.left - this.root.clientLeft) / scale),
+                y: Math.floor((event.clientY - box.top - this.root.clientTop) / scale),
+            };
         }
 
-        // A press on a day makes it current; while the button is held the current day follows
-        // the pointer, and the release writes it.
+        // A press acts as the window's: the buttons under the point step in their order or
+        // close, and a press on a day makes it current; while the button is held the current
+        // day follows the pointer, and the release writes it.
         pointerDown(event) {
-            if (event.target.closest('.step'))
-                return;
             event.preventDefault();
             this.grid.focus();
-            const cell = this.cellAt(event);
-            if (!cell)
-                return;
-            this.tracking = true;
-            this.root.setPointerCapture(event.pointerId);
-            this.model.pick(cell);
-            this.render();
+            const at = this.pointAt(event);
+            switch (this.model.press(at.x, at.y)) {
+            case 'stepped':
+                this.render();
+                break;
+            case 'cancel':
+                this.cancel();
+                break;
+            case 'day':
+                this.tracking = true;
+                this.root.setPointerCapture(event.pointerId);
+                this.render();
+                break;
+            default:
+                break;
+            }
         }
 
         pointerMove(event) {
             if (!this.tracking)
                 return;
-            const cell = this.cellAt(event);
-            if (cell && cell !== this.model.currentCell() && this.model.pick(cell))
+            const at = this.pointAt(event);
+            const cell = engine.calendarCellAt(at.x, at.y);
+            if (cell !== this.model.currentCell() && this.model.pick(cell))
                 this.render();
         }
 
@@ -1309,7 +1346,37 @@
         return any;
     }
 
-    createTallixEngine().then((module) => {
+    // The engine module. Over http its WebAssembly (tallix-engine.wasm) compiles while it
+    // downloads; a page opened as a file can fetch no file beside it, and loads the same bytes
+    // from a script instead, which no other page downloads.
+    function loadEngine() {
+        if (location.protocol !== 'file:')
+            return createTallixEngine();
+        return new Promise((resolve, reject) => {
+            const script = document.createElement('script');
+            script.src = 'tallix-engine-wasm.js';
+            script.addEventListener('load', () => resolve(createTallixEngine({ wasmBinary: window.tallixEngineWasm })));
+            script.addEventListener('error', () => reject(new Error('tallix-engine-wasm.js cannot be loaded')));
+            document.head.append(script);
+        });
+    }
+
+    // Served over http, once it is ready, so that the first screen shares the network with
+    // nothing: the page names its app manifest, which makes it installable, and keeps every
+    // file of the site for offline use (sw.js). A page opened as a file can read no manifest,
+    // has no worker and needs neither.
+    function keepOffline() {
+        if (location.protocol === 'file:')
+            return;
+        const manifest = document.createElement('link');
+        manifest.rel = 'manifest';
+        manifest.href = 'manifest.webmanifest';
+        document.head.append(manifest);
+        if ('serviceWorker' in navigator)
+            navigator.serviceWorker.register('sw.js').catch(() => {});
+    }
+
+    loadEngine().then((module) => {
         engine = wrapEngine(module);
         engine.setDelimiter(delimiter);
         for (const field of dateFields)
@@ -1323,6 +1390,7 @@
             computeClick();
         document.documentElement.dataset.engine = 'ready';
         performance.mark('tallix-ready');
+        keepOffline();
     }, (error) => {
         document.documentElement.dataset.engine = 'failed';
         showError(String(error && error.message ? error.message : error));
