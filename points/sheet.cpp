@@ -3,10 +3,10 @@
 #include "points/design.h"
 #include "points/numbers.h"
 #include "points/rules.h"
+#include "points/text.h"
 
 #include <cstdint>
 #include <array>
-#include <cstdio>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -66,10 +66,13 @@ std::string rowCaption(int row)
 
 std::string monthYear(const CivilDate &date)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02u/%04u", static_cast<unsigned>(date.Month),
-                  static_cast<unsigned>(date.Year));
-    return text;
+    // "05/2000": two digits of the month, four of the year (written out by hand: the web
+    // edition would link the whole of printf for it).
+    const auto digits = [](unsigned value, std::size_t width) {
+        std::string text = std::to_string(value);
+        return std::string(text.size() < width ? width - text.size() : 0, '0') + text;
+    };
+    return Concat({digits(date.Month, 2), "/", digits(date.Year, 4)});
 }
 
 std::string counted(bool yes)
@@ -171,42 +174,44 @@ void addInputs(Sheet &sheet, const PointsInput &input)
 
 std::string gradeRange(bool aboveSeven)
 {
-    return aboveSeven ? "grades E-" + number(kHighestGradeAtSixth + 1) + " and above"
-                      : "grades up to E-" + number(kHighestGradeAtSixth);
+    return aboveSeven ? Concat({"grades E-", number(kHighestGradeAtSixth + 1), " and above"})
+                      : Concat({"grades up to E-", number(kHighestGradeAtSixth)});
 }
 
 void addTime(Sheet &sheet, const TimeWorking &time, bool service, const PointsWorking &working)
 {
-    const std::string from = service ? "service" : "rank";
     sheet.heading(service ? "Time in service (TIS)" : "Time in grade (TIG)");
-    sheet.figure("Date of " + from, time.FromText);
+    sheet.figure(service ? "Date of service" : "Date of rank", time.FromText);
     sheet.figure("End of cycle (its day plays no part)", time.CycleText);
-    sheet.figure("Whole months, " + monthYear(time.From) + " counted to " + monthYear(time.Cycle)
-                     + " not counted",
-                 number(time.WholeMonths));
+    const std::string cycleMonth = monthYear(time.Cycle);
+    sheet.figure(
+        Concat({"Whole months, ", monthYear(time.From), " counted to ", cycleMonth, " not counted"}),
+        number(time.WholeMonths));
     if (service) {
         // February counts 28 days in every year, which only its line says.
         const std::string february = time.Cycle.Month == 2
-            ? " (February counts " + number(kFebruaryDays) + " days in every year)"
-            : "";
-        sheet.figure("Days in the cycle month, " + monthYear(time.Cycle) + february
-                         + ", less the day of service",
-                     number(time.DaysInCycleMonth) + " - " + number(time.From.Day) + " = "
-                         + number(time.PartMonthFigure));
-        sheet.figure("Part month, counted when more than " + number(kPartMonthDays),
+            ? Concat({" (February counts ", number(kFebruaryDays), " days in every year)"})
+            : std::string();
+        sheet.figure(
+            Concat({"Days in the cycle month, ", cycleMonth, february, ", less the day of service"}),
+            Concat({number(time.DaysInCycleMonth), " - ", number(time.From.Day), " = ",
+                    number(time.PartMonthFigure)}));
+        sheet.figure(Concat({"Part month, counted when more than ", number(kPartMonthDays)}),
                      counted(time.PartMonth));
     } else {
         sheet.figure("Day of rank", number(time.PartMonthFigure));
-        sheet.figure("Part month, counted from the " + number(kPartMonthDays + 1) + "th on",
+        sheet.figure(Concat({"Part month, counted from the ", number(kPartMonthDays + 1), "th on"}),
                      counted(time.PartMonth));
     }
     sheet.figure("Months with the part month", number(time.MonthsBeforeCap));
-    sheet.figure("Cap of " + number(time.CapMonths) + " months"
-                     + (service ? " for " + gradeRange(working.GradeAboveSeven) : ""),
+    sheet.figure(Concat({"Cap of ", number(time.CapMonths), " months",
+                         service ? " for " : "",
+                         service ? gradeRange(working.GradeAboveSeven) : std::string()}),
                  reached(time.CapReached));
     sheet.figure("Months counted", number(time.Months));
-    sheet.figure(service ? "Points a month, grade " + number(working.Grade) : "Points a month",
-                 "1/" + number(time.RateDivisor));
+    sheet.figure(service ? Concat({"Points a month, grade ", number(working.Grade)})
+                         : std::string("Points a month"),
+                 Concat({"1/", number(time.RateDivisor)}));
     sheet.figure(service ? "TIS points" : "TIG points", shown(time.Text));
 }
 
@@ -216,9 +221,9 @@ void addReadInPart(Sheet &sheet, const std::string &field, const std::string &te
 {
     if (IsNumberText(text))
         return;
-    sheet.figure(field + ": '" + typed(text)
-                     + "' is only partly a number, so the digits up to the first character that "
-                       "does not fit count as one whole number",
+    sheet.figure(Concat({field, ": '", typed(text),
+                         "' is only partly a number, so the digits up to the first character "
+                         "that does not fit count as one whole number"}),
                  countText(value));
 }
 
@@ -238,7 +243,7 @@ void addDecorations(Sheet &sheet, const PointsInput &input, const DecorationsWor
     for (std::size_t kind = 0; kind < dec.Medals.size(); ++kind)
         addReadInPart(sheet, kKinds[kind], input.*kTexts[kind], dec.Medals[kind].Count);
     sheet.figure("Sum", countText(dec.Sum));
-    sheet.figure("Cap of " + number(dec.CapPoints) + " points", reached(dec.CapReached));
+    sheet.figure(Concat({"Cap of ", number(dec.CapPoints), " points"}), reached(dec.CapReached));
     sheet.figure("Dec points", shown(dec.Text));
 }
 
@@ -247,7 +252,7 @@ void addReports(Sheet &sheet, const ReportsWorking &reports)
     sheet.heading("Performance reports (EPR)");
     if (!reports.Rated.empty()) {
         sheet.add(SheetItemKind::Columns, "Report",
-                  {"Rating", "Weight", "Rating times " + number(kPointsPerRating), "Weighted"});
+                  {"Rating", "Weight", Concat({"Rating times ", number(kPointsPerRating)}), "Weighted"});
     }
     for (const ReportWorking &report : reports.Rated) {
         sheet.add(SheetItemKind::Figure, rowCaption(report.Row),
@@ -338,9 +343,9 @@ std::vector<std::string> ChangedFields(const PointsInput &computed, const Points
             rows.push_back(rowLetter(static_cast<int>(row)));
     }
     if (rows.size() == 1)
-        fields.push_back("EPR rating of row " + rows[0]);
+        fields.push_back(Concat({"EPR rating of row ", rows[0]}));
     else if (!rows.empty())
-        fields.push_back("EPR ratings of rows " + listed(rows));
+        fields.push_back(Concat({"EPR ratings of rows ", listed(rows)}));
     return fields;
 }
 
@@ -350,9 +355,9 @@ std::optional<SheetItem> StaleSheetNote(const PointsInput &computed, const Point
     if (fields.empty())
         return std::nullopt;
     return SheetItem {SheetItemKind::Note,
-                      "This is the sheet of the last computation. Changed since, and not yet "
-                      "computed: "
-                          + listed(fields) + ".",
+                      Concat({"This is the sheet of the last computation. Changed since, and "
+                              "not yet computed: ",
+                              listed(fields), "."}),
                       {}};
 }
 
@@ -368,9 +373,10 @@ std::string SumDiffersLine(const PointsResult &result)
     const Cents sum = *tis + *tig + *dec + *epr;
     if (sum == *total)
         return {};
-    return "TIS + TIG + Dec + EPR as printed make " + centsText(sum) + ", not "
-        + result.TotalText + ": Your Total adds the unrounded scores, each of which is rounded "
-                             "to the cent only where it is printed.";
+    return Concat({"TIS + TIG + Dec + EPR as printed make ", centsText(sum), ", not ",
+                   result.TotalText,
+                   ": Your Total adds the unrounded scores, each of which is rounded to the cent "
+                   "only where it is printed."});
 }
 
 std::vector<std::string> ReviewSheetLines(const std::vector<SheetItem> &sheet)

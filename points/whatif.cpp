@@ -4,9 +4,9 @@
 #include "points/numbers.h"
 #include "points/real48.h"
 #include "points/rules.h"
+#include "points/text.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 namespace tallix {
@@ -27,22 +27,29 @@ std::string plainPoints(Extended x)
     return text;
 }
 
-// A medal count as a text that the engine reads back as the same stored count: its digits when
-// it is a whole number (the usual case), else the shortest decimal that reads back to it.
+// A count below 2^41 as a text that the engine reads back as exactly that count: its digits
+// when it is a whole number (the usual case), else its exact decimal expansion. A Real48 has 40
+// significant bits, so each step below is exact: a fraction times 10 keeps its lowest bit one
+// place higher, and there are as many decimals as the lowest bit lies places below the point.
 std::string countText(Extended count)
 {
-    const Extended limit = Extended::fromInt(1'000'000'000'000'000'000);
-    if (count > -limit && count < limit && count.roundToInteger() == count)
-        return std::to_string(count.toInt64());
-    const Real48 target = Real48::store(count);
-    // A Real48 is exact in a double (39 fraction bits, binary exponents within +-129), and 17
-    // significant digits name a double; the search stops at the first that reads back.
-    const double value = target.load().toDouble();
-    char text[48];
-    for (int digits = 1; digits <= 17; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, value);
-        if (Real48::store(ParseNumberText(text)) == target)
-            break;
+    const bool negative = count.signBit() && !count.isZero();
+    const Extended magnitude = negative ? -count : count;
+    const auto floorOf = [](Extended x) {
+        const Extended nearest = x.roundToInteger();
+        return nearest > x ? nearest - Extended::fromInt(1) : nearest;
+    };
+    const Extended whole = floorOf(magnitude);
+    std::string text = Concat({negative ? "-" : "", std::to_string(whole.toInt64())});
+    Extended fraction = magnitude - whole;
+    if (!fraction.isZero())
+        text += '.';
+    const Extended ten = Extended::fromInt(10);
+    while (!fraction.isZero()) {
+        fraction = fraction * ten;
+        const Extended digit = floorOf(fraction);
+        text += static_cast<char>('0' + digit.toInt64());
+        fraction = fraction - digit;
     }
     return text;
 }
@@ -103,16 +110,20 @@ WhatIfRow medalRow(const PointsWorking &working, std::size_t kind, const DateSet
     WhatIfRow row;
     row.Change = WhatIfChange::Medal;
     row.Which = static_cast<int>(kind);
-    row.Label = std::string("One more ") + kMedalNames[kind];
-    row.Phrase = std::string("one more ") + kMedalNames[kind];
+    row.Label = Concat({"One more ", kMedalNames[kind]});
+    row.Phrase = Concat({"one more ", kMedalNames[kind]});
     row.Input = working.Input;
-    row.Input.*kMedalTexts[kind]
-        = countText(working.Decorations.Medals[kind].Count + Extended::fromInt(1));
+    // The engine is to store the count stored plus one, rounded as it rounds; where that is the
+    // count itself (from 2^41 on one medal is lost in the rounding), the text stays as typed.
+    const Extended count = working.Decorations.Medals[kind].Count;
+    const Real48 more = Real48::store(count + Extended::fromInt(1));
+    if (!(more == Real48::store(count)))
+        row.Input.*kMedalTexts[kind] = countText(more.load());
     computeRow(row, working.Result, settings);
     // The cap is read from the row's own working: its decorations were above the cap.
     row.CapHolds = ExplainPoints(row.Input, settings).Decorations.CapReached;
     if (row.CapHolds)
-        row.Note = "the decorations cap of " + std::to_string(kDecorationsCap) + " points holds";
+        row.Note = Concat({"the decorations cap of ", std::to_string(kDecorationsCap), " points holds"});
     return row;
 }
 
@@ -122,8 +133,9 @@ WhatIfRow reportRow(const PointsWorking &working, int rating, const DateSettings
     WhatIfRow row;
     row.Change = WhatIfChange::Report;
     row.Which = rating;
-    row.Label = "Next report rated " + std::to_string(rating);
-    row.Phrase = "the next report rated " + std::to_string(rating);
+    const std::string digit = std::to_string(rating);
+    row.Label = Concat({"Next report rated ", digit});
+    row.Phrase = Concat({"the next report rated ", digit});
     row.Input = working.Input;
     std::array<EprRating, 10> &ratings = row.Input.Ratings;
     std::copy_backward(ratings.begin(), ratings.end() - 1, ratings.end());
@@ -143,13 +155,13 @@ WhatIfRow nextCycleRow(const PointsWorking &working, const DateSettings &setting
         row.Label = "Next cycle";
         row.Phrase = "the next cycle";
         row.OutOfRange = true;
-        row.Note = "the end of the cycle one year later is out of the date range (to "
-            + dateText(CivilDate {kLastYear, 12, 31}, settings) + ")";
+        row.Note = Concat({"the end of the cycle one year later is out of the date range (to ",
+                           dateText(CivilDate {kLastYear, 12, 31}, settings), ")"});
         return row;
     }
     row.Input.CycleText = dateText(next, settings);
-    row.Label = "Next cycle, " + row.Input.CycleText;
-    row.Phrase = "the next cycle (" + row.Input.CycleText + ")";
+    row.Label = Concat({"Next cycle, ", row.Input.CycleText});
+    row.Phrase = Concat({"the next cycle (", row.Input.CycleText, ")"});
     computeRow(row, working.Result, settings);
     return row;
 }
@@ -163,8 +175,8 @@ WhatIfCap capOf(const TimeWorking &time, const char *score)
     cap.Months = time.MonthsBeforeCap;
     cap.Reached = time.MonthsBeforeCap >= time.CapMonths;
     cap.MonthsToCap = cap.Reached ? 0 : time.CapMonths - time.MonthsBeforeCap;
-    cap.Caption = "Months until the " + cap.Score + " cap of " + std::to_string(cap.CapMonths)
-        + " months";
+    cap.Caption
+        = Concat({"Months until the ", cap.Score, " cap of ", std::to_string(cap.CapMonths), " months"});
     cap.Text = cap.Reached ? "reached" : std::to_string(cap.MonthsToCap);
     return cap;
 }
@@ -173,7 +185,8 @@ WhatIfCap capOf(const TimeWorking &time, const char *score)
 std::string aboveCutoff(Extended pointsNeeded)
 {
     const std::string above = plainPoints(-pointsNeeded);
-    return above == "0.00" || above == "-0.00" ? "at the cutoff" : above + " points above the cutoff";
+    return above == "0.00" || above == "-0.00" ? "at the cutoff"
+                                               : Concat({above, " points above the cutoff"});
 }
 
 // 5. The sentence: the first change, in the order of the rows, that needs no more points.
@@ -181,8 +194,8 @@ void answer(WhatIfAnswer &result)
 {
     const Extended zero;
     if (result.AsEntered.PointsNeeded <= zero) {
-        result.Sentence
-            = "As entered, your figures put you " + aboveCutoff(result.AsEntered.PointsNeeded) + ".";
+        result.Sentence = Concat(
+            {"As entered, your figures put you ", aboveCutoff(result.AsEntered.PointsNeeded), "."});
         return;
     }
     const WhatIfRow *best = nullptr;
@@ -192,16 +205,16 @@ void answer(WhatIfAnswer &result)
             continue;
         if (row.Result.PointsNeeded <= zero) {
             result.AnswerRow = static_cast<int>(i);
-            result.Sentence = capitalized(row.Phrase) + " puts you "
-                + aboveCutoff(row.Result.PointsNeeded) + ".";
+            result.Sentence = Concat(
+                {capitalized(row.Phrase), " puts you ", aboveCutoff(row.Result.PointsNeeded), "."});
             return;
         }
         if (!best || row.Result.PointsNeeded < best->Result.PointsNeeded)
             best = &row;
     }
-    result.Sentence = "None of these changes reaches the cutoff: with the best of them, "
-        + best->Phrase + ", " + plainPoints(best->Result.PointsNeeded)
-        + " points are still needed.";
+    result.Sentence = Concat({"None of these changes reaches the cutoff: with the best of them, ",
+                              best->Phrase, ", ", plainPoints(best->Result.PointsNeeded),
+                              " points are still needed."});
 }
 
 } // namespace
@@ -218,7 +231,7 @@ bool NextCycleDate(const CivilDate &cycle, CivilDate &next)
 
 std::string FormatPointsChange(Extended change)
 {
-    return (change > Extended() ? "+" : "") + plainPoints(change);
+    return Concat({change > Extended() ? "+" : "", plainPoints(change)});
 }
 
 WhatIfAnswer WhatIfPoints(const PointsInput &input)

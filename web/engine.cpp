@@ -121,38 +121,51 @@ int actionCode(tallix::FieldKeyAction action)
     return static_cast<int>(action);
 }
 
-// One item of a list that the page lays out: its kind, then its texts, tab-separated and
-// escaped as the batch line's texts, and a line end.
-std::string itemLine(std::string_view kind, std::string_view caption,
-                     const std::vector<std::string> &figures = {})
+// The items of a list that the page lays out, one a line: each a kind, then its texts,
+// tab-separated and escaped as the batch line's texts; no line end after the last, as after a
+// batch result.
+class Items
 {
-    std::string text = std::string(kind) + '\t' + tallix::escapeBatchText(caption);
-    for (const std::string &figure : figures)
-        text += '\t' + tallix::escapeBatchText(figure);
-    return text + '\n';
-}
-
-// The items that build() makes of the case of a batch line, without the line end after the
-// last, as after a batch result; or "error" and the message where the batch line or the
-// computation refuses the case.
-template<class Build> const char *caseItems(std::string_view line, Build &&build)
-{
-    const auto errorLine = [](std::string_view message) {
-        return keep("error\t" + tallix::escapeBatchText(message));
-    };
-    std::variant<tallix::PointsInput, std::string> parsed = tallix::parseBatchCase(line);
-    if (const std::string *message = std::get_if<std::string>(&parsed))
-        return errorLine(*message);
-    std::string out;
-    try {
-        out = build(std::get<tallix::PointsInput>(parsed));
-    } catch (const tallix::Error &error) {
-        return errorLine(error.message());
-    } catch (const std::exception &error) {
-        return errorLine(error.what());
+public:
+    Items &item(std::string_view kind)
+    {
+        if (!m_text.empty())
+            m_text += '\n';
+        m_text += kind;
+        return *this;
     }
-    out.pop_back();
-    return keep(std::move(out));
+    Items &text(std::string_view text)
+    {
+        m_text += '\t';
+        m_text += tallix::escapeBatchText(text);
+        return *this;
+    }
+    std::string take() { return std::move(m_text); }
+
+private:
+    std::string m_text;
+};
+
+// The items that build() writes of the case of a batch line; or "error" and the message where
+// the batch line or the computation refuses the case.
+const char *caseItems(std::string_view line, void (*build)(const tallix::PointsInput &, Items &))
+{
+    std::variant<tallix::PointsInput, std::string> parsed = tallix::parseBatchCase(line);
+    std::string message;
+    if (const std::string *refused = std::get_if<std::string>(&parsed)) {
+        message = *refused;
+    } else {
+        Items items;
+        try {
+            build(std::get<tallix::PointsInput>(parsed), items);
+            return keep(items.take());
+        } catch (const tallix::Error &error) {
+            message = error.message();
+        } catch (const std::exception &error) {
+            message = error.what();
+        }
+    }
+    return keep(Items().item("error").text(message).take());
 }
 
 // The popup's areas and hit rules, in its own pixels, for the window's font: the page draws
@@ -208,11 +221,11 @@ EMSCRIPTEN_KEEPALIVE const char *tallix_compute(const char *line, std::size_t si
 // computation refuses, gives "error" and the message, as tallix_compute does.
 EMSCRIPTEN_KEEPALIVE const char *tallix_explain(const char *line, std::size_t size)
 {
-    return caseItems(std::string_view(line, size), [](const tallix::PointsInput &input) {
+    return caseItems(std::string_view(line, size), [](const tallix::PointsInput &input, Items &items) {
         const tallix::PointsWorking working = tallix::ExplainPoints(input, tallix::dateSettings());
         const std::vector<tallix::SheetItem> sheet
             = tallix::ReviewSheet(working, tallix::FormatDateText(tallix::TodayDate()));
-        std::string out = itemLine("section", tallix::kSheetSectionCaption);
+        items.item("section").text(tallix::kSheetSectionCaption);
         for (const tallix::SheetItem &entry : sheet) {
             const char *kind = "figure";
             switch (entry.Kind) {
@@ -235,9 +248,11 @@ EMSCRIPTEN_KEEPALIVE const char *tallix_explain(const char *line, std::size_t si
                 kind = "note";
                 break;
             }
-            out += itemLine(kind, entry.Caption, entry.Figures);
+            items.item(kind).text(entry.Caption);
+            for (const std::string &figure : entry.Figures)
+                items.text(figure);
         }
-        return out + itemLine("link", tallix::kSheetCaseLinkCaption);
+        items.item("link").text(tallix::kSheetCaseLinkCaption);
     });
 }
 
@@ -251,29 +266,32 @@ EMSCRIPTEN_KEEPALIVE const char *tallix_explain(const char *line, std::size_t si
 // as tallix_compute does.
 EMSCRIPTEN_KEEPALIVE const char *tallix_what_if(const char *line, std::size_t size)
 {
-    return caseItems(std::string_view(line, size), [](const tallix::PointsInput &input) {
+    return caseItems(std::string_view(line, size), [](const tallix::PointsInput &input, Items &items) {
         const tallix::WhatIfAnswer answer = tallix::WhatIfPoints(input, tallix::dateSettings());
-        std::string out = itemLine("section", tallix::kWhatIfSectionCaption);
-        out += itemLine("answer", answer.Sentence);
-        const std::vector<std::string> columns(tallix::kWhatIfColumns.begin() + 1,
-                                               tallix::kWhatIfColumns.end());
-        out += itemLine("columns", tallix::kWhatIfColumns[0], columns);
+        items.item("section").text(tallix::kWhatIfSectionCaption);
+        items.item("answer").text(answer.Sentence);
+        items.item("columns");
+        for (const char *caption : tallix::kWhatIfColumns)
+            items.text(caption);
         for (const tallix::WhatIfRow &row : answer.Rows) {
-            std::vector<std::string> texts = tallix::WhatIfRowTexts(row);
+            items.item("row").text(row.Label);
             if (!row.Computed) {
-                out += itemLine("row", texts.front(), {row.Note});
+                items.text(row.Note);
                 continue;
             }
-            texts.resize(tallix::kWhatIfColumns.size()); // the label to the change of the total
-            out += itemLine("row", texts.front(), {texts.begin() + 1, texts.end()});
+            // The seven figures in the columns' order, then the change of the total.
+            const tallix::PointsResult &r = row.Result;
+            for (const std::string *figure : {&r.TisText, &r.TigText, &r.DecText, &r.EprText,
+                                              &r.TotalText, &r.PointsNeededText,
+                                              &r.NeededPerTestText, &row.TotalChangeText})
+                items.text(*figure);
             if (!row.Note.empty())
-                out += itemLine("rownote", row.Note);
+                items.item("rownote").text(row.Note);
         }
         for (const tallix::WhatIfCap &cap : answer.Caps)
-            out += itemLine("cap", cap.Caption, {cap.Text});
+            items.item("cap").text(cap.Caption).text(cap.Text);
         if (!answer.RulesLine.empty())
-            out += itemLine("rules", answer.RulesLine);
-        return out;
+            items.item("rules").text(answer.RulesLine);
     });
 }
 

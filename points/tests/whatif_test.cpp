@@ -2,7 +2,9 @@
 
 #include "points/design.h"
 #include "points/errors.h"
+#include "points/numbers.h"
 #include "points/points.h"
+#include "points/real48.h"
 #include "points/rules.h"
 #include "points/whatif.h"
 
@@ -218,7 +220,8 @@ TEST_F(WhatIf, oneMoreMedalCountsFromTheTextAsRead)
         {"negative", "-1", "0"},
         {"minus zero", "-0", "1"},
         {"a fraction", "2.5", "3.5"},
-        {"a fraction the store rounds", "0.1", "1.1"},
+        // The stored 0.1 lies 3.6e-13 above it (real48.h); plus one, its exact decimals.
+        {"a fraction the store holds inexactly", "0.1", "1.100000000000363797880709171295166015625"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
@@ -228,6 +231,30 @@ TEST_F(WhatIf, oneMoreMedalCountsFromTheTextAsRead)
         PointsInput built = entered;
         built.CmText = row.written;
         expectRowIsComputeOf(answer.Rows[1], built, ComputePoints(entered));
+    }
+}
+
+// A count near 2^40 is written whole with all its digits; from 2^41 on one more medal is lost in
+// the store's rounding, and the text stays as typed, which reads back as the same count.
+TEST_F(WhatIf, aHugeCountIsWrittenWholeOrLeftAsTyped)
+{
+    const std::pair<const char *, const char *> rows[] = {
+        {"1099511627775", "1099511627776"}, // 2^40 - 1 plus one
+        {"-1099511627775", "-1099511627774"},
+        // 2^40 + 1 is stored as 2^40 + 2 (a tie, away from zero), and so is one more.
+        {"-1099511627777", "-1099511627777"},
+        {"1e30", "1e30"},
+        {"123456789012345678901234567x", "123456789012345678901234567x"},
+    };
+    for (const auto &[text, written] : rows) {
+        SCOPED_TRACE(text);
+        PointsInput entered = secondExample();
+        entered.AmText = text;
+        entered.MsmText = entered.CmText = "";
+        const WhatIfAnswer answer = WhatIfPoints(entered);
+        PointsInput built = entered;
+        built.AmText = written;
+        expectRowIsComputeOf(answer.Rows[2], built, ComputePoints(entered));
     }
 }
 
