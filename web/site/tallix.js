@@ -531,7 +531,8 @@
                 element('p', part, cells[0], 'answer');
                 break;
             case 'columns': {
-                table = element('table', part);
+                // In a box of its own, which scrolls sideways where the width is short.
+                table = element('table', element('div', part, undefined, 'tablebox'));
                 const head = table.createTHead().insertRow();
                 cells.forEach((cell, i) => {
                     element('th', head, cell, i > 0 ? 'figure' : undefined).scope = 'col';

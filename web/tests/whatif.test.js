@@ -172,13 +172,19 @@ describe('the section "What would change these figures"', () => {
         assert.deepEqual(stops, ['A', 'WhatIfCaption']);
     });
 
-    test('fits 360 CSS pixels: the page does not widen, the table scrolls within its part', async () => {
+    test('fits 360 CSS pixels: the page does not widen, the table alone scrolls within its box', async () => {
         await open(query(cases[0]), { width: 360, height: 740 });
-        const view = await page.eval(`({ scrollWidth: document.documentElement.scrollWidth,
-            clientWidth: document.documentElement.clientWidth,
-            part: document.getElementById('WhatIfRows').getBoundingClientRect().right })`);
+        const view = await page.eval(`(() => {
+            const rows = document.getElementById('WhatIfRows');
+            const box = rows.querySelector('.tablebox');
+            return { scrollWidth: document.documentElement.scrollWidth,
+                     clientWidth: document.documentElement.clientWidth,
+                     part: rows.getBoundingClientRect().right, partScrolls: rows.scrollWidth > rows.clientWidth,
+                     box: box.getBoundingClientRect().right, boxScrolls: box.scrollWidth > box.clientWidth }; })()`);
         assert.ok(view.scrollWidth <= view.clientWidth, `scroll width ${view.scrollWidth} over ${view.clientWidth}`);
-        assert.ok(view.part <= view.clientWidth, `the part ends at ${view.part} of ${view.clientWidth}`);
+        assert.ok(view.part <= view.clientWidth && view.box <= view.clientWidth, JSON.stringify(view));
+        assert.equal(view.partScrolls, false);
+        assert.equal(view.boxScrolls, true);
     });
 });
 
