@@ -1,10 +1,14 @@
 #include "points/sheet.h"
 
+#include "points/design.h"
 #include "points/numbers.h"
 #include "points/rules.h"
 
 #include <cstdint>
+#include <array>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 namespace tallix {
@@ -70,6 +74,55 @@ std::string counted(bool yes)
 std::string reached(bool yes)
 {
     return yes ? "reached" : "not reached";
+}
+
+// "A", "A and B", "A, B and C".
+std::string listed(const std::vector<std::string> &parts)
+{
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == parts.size() ? " and " : ", ";
+        text += parts[i];
+    }
+    return text;
+}
+
+// A figure in whole cents, read from the fixed form of FormatPoints ('-12.34'); nothing for
+// the exponent form, INF and NAN, or more digits than the sum of four of them can hold.
+using Cents = std::int64_t;
+std::optional<Cents> centsOf(std::string_view text)
+{
+    constexpr std::size_t kMaxDigits = 17; // 10^17 < 2^57: four of them add up well below 2^63
+    const bool negative = text.starts_with('-');
+    if (negative)
+        text.remove_prefix(1);
+    const std::size_t point = text.find('.');
+    if (point == std::string_view::npos || point == 0 || point + 3 != text.size()
+        || point + 2 > kMaxDigits)
+        return std::nullopt;
+    Cents cents = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == point)
+            continue;
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        cents = cents * 10 + (text[i] - '0');
+    }
+    return negative ? -cents : cents;
+}
+
+// Cents as FormatPoints writes a figure in the fixed form.
+std::string centsText(Cents cents)
+{
+    const bool negative = cents < 0;
+    if (negative)
+        cents = -cents;
+    std::string digits;
+    for (; cents > 0 || digits.size() < 3; cents /= 10)
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(cents % 10)));
+    digits.insert(digits.size() - 2, ".");
+    return (negative ? "-" : "") + digits;
 }
 
 class Sheet
@@ -197,6 +250,8 @@ void addTotal(Sheet &sheet, const PointsWorking &working)
     sheet.figure("Dec", r.DecText);
     sheet.figure("EPR", r.EprText);
     sheet.figure("Your Total", r.TotalText);
+    if (const std::string differs = SumDiffersLine(r); !differs.empty())
+        sheet.add(SheetItemKind::Note, differs);
     sheet.figure("Cutoff read", working.CutoffText);
     sheet.figure("Points Needed, the cutoff less the total", r.PointsNeededText);
     sheet.figure("Needed/Test, half the points needed", r.NeededPerTestText);
@@ -216,8 +271,79 @@ std::vector<SheetItem> ReviewSheet(const PointsWorking &working, std::string_vie
     addDecorations(sheet, working.Decorations);
     addReports(sheet, working.Reports);
     addTotal(sheet, working);
+    if (LaterRulesApply(working.Tis.Cycle.Year))
+        sheet.add(SheetItemKind::Note, kLaterRulesLine);
     sheet.add(SheetItemKind::Note, kSheetNote);
     return sheet.take();
+}
+
+std::vector<SheetItem> ReviewSheet(const PointsWorking &working, std::string_view computedOn,
+                                   const PointsInput &shownNow)
+{
+    std::vector<SheetItem> sheet = ReviewSheet(working, computedOn);
+    if (std::optional<SheetItem> stale = StaleSheetNote(working.Input, shownNow)) {
+        auto at = sheet.begin();
+        while (at != sheet.end()
+               && (at->Kind == SheetItemKind::Title || at->Kind == SheetItemKind::Date))
+            ++at;
+        sheet.insert(at, std::move(*stale));
+    }
+    return sheet;
+}
+
+std::vector<std::string> ChangedFields(const PointsInput &computed, const PointsInput &shownNow)
+{
+    const auto texts = [](const PointsInput &input) {
+        return std::array<const std::string *, kInputCaptions.size()> {
+            &input.CycleText, &input.ServiceText, &input.RankText, &input.GradeText,
+            &input.MsmText,   &input.CmText,      &input.AmText,   &input.CutoffText};
+    };
+    const auto before = texts(computed);
+    const auto now = texts(shownNow);
+    std::vector<std::string> fields;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (*before[i] != *now[i])
+            fields.emplace_back(kInputCaptions[i]);
+    }
+    std::vector<std::string> rows;
+    for (std::size_t row = 0; row < computed.Ratings.size(); ++row) {
+        if (computed.Ratings[row] != shownNow.Ratings[row])
+            rows.push_back(rowLetter(static_cast<int>(row)));
+    }
+    if (rows.size() == 1)
+        fields.push_back("EPR rating of row " + rows[0]);
+    else if (!rows.empty())
+        fields.push_back("EPR ratings of rows " + listed(rows));
+    return fields;
+}
+
+std::optional<SheetItem> StaleSheetNote(const PointsInput &computed, const PointsInput &shownNow)
+{
+    const std::vector<std::string> fields = ChangedFields(computed, shownNow);
+    if (fields.empty())
+        return std::nullopt;
+    return SheetItem {SheetItemKind::Note,
+                      "This is the sheet of the last computation. Changed since, and not yet "
+                      "computed: "
+                          + listed(fields) + ".",
+                      {}};
+}
+
+std::string SumDiffersLine(const PointsResult &result)
+{
+    const std::optional<Cents> tis = centsOf(result.TisText);
+    const std::optional<Cents> tig = centsOf(result.TigText);
+    const std::optional<Cents> dec = centsOf(result.DecText);
+    const std::optional<Cents> epr = centsOf(result.EprText);
+    const std::optional<Cents> total = centsOf(result.TotalText);
+    if (!tis || !tig || !dec || !epr || !total)
+        return {};
+    const Cents sum = *tis + *tig + *dec + *epr;
+    if (sum == *total)
+        return {};
+    return "TIS + TIG + Dec + EPR as printed make " + centsText(sum) + ", not "
+        + result.TotalText + ": Your Total adds the unrounded scores, each of which is rounded "
+                             "to the cent only where it is printed.";
 }
 
 std::vector<std::string> ReviewSheetLines(const std::vector<SheetItem> &sheet)
