@@ -226,7 +226,7 @@ qreal ReviewSheetPage::layout(QPaintDevice *device, QPainter *painter, qreal wid
                 text(font, left, y + metrics.ascent(), figure);
             }
         }
-        const qreal captionRoom = std::max(figuresLeft - gap - indent, metrics.averageCharWidth());
+        const qreal captionRoom = std::max(figuresLeft - gap - indent, metrics.horizontalAdvance(QLatin1Char('M')));
         const QStringList captionLines = captionWidth <= captionRoom
             ? QStringList {caption}
             : wrappedText(caption, font, device, captionRoom);
@@ -313,7 +313,7 @@ QListWidget *addSheetLines(QPrintPreviewDialog *preview, const ReviewSheetPage &
             item->setFont(bold);
     }
     lines->setCurrentRow(0);
-    const int width = lines->fontMetrics().averageCharWidth() * 48;
+    const int width = lines->fontMetrics().horizontalAdvance(QString(48, QLatin1Char('n')));
     lines->setMinimumWidth(width);
     if (window) {
         auto *dock = new QDockWidget(QObject::tr("Lines of the sheet"), window);

@@ -4,6 +4,7 @@
 #include "app/WindowStates.h"
 
 #include <QHeaderView>
+#include <QLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -165,7 +166,7 @@ void TfrmWhatIf::fitTable()
     m_rows->resizeRowsToContents();
     QHeaderView *header = m_rows->horizontalHeader();
     // Captions and figures have room to spare on both sides.
-    const int padding = m_rows->fontMetrics().averageCharWidth() * 2;
+    const int padding = m_rows->fontMetrics().horizontalAdvance(QStringLiteral("MM"));
     for (int c = 0; c < m_rows->columnCount(); ++c)
         m_rows->setColumnWidth(c, m_rows->columnWidth(c) + padding);
     const int frame = 2 * m_rows->frameWidth();
@@ -180,7 +181,8 @@ void TfrmWhatIf::setVisible(bool visible)
             WindowStates::setTransientParent(this, m_owner);
         if (!m_placed && m_owner) {
             m_placed = true;
-            adjustSize();
+            // At its final size: the layout fixes it once activated.
+            layout()->activate();
             // Centred on its window where the window system lets the program place it.
             move(m_owner->frameGeometry().center() - rect().center());
         }

@@ -55,7 +55,8 @@ inline Results resultTexts(const QWidget *form)
 }
 
 // Runs open, which shows a modal window of class T and returns once it is closed, and the steps
-// on that window while it is open (the steps should close it). Whether the window opened and
+// on that window while it is open (the steps should close it); open must not run the event
+// loop before it shows the window, since the steps start from it. Whether the window opened and
 // closed of itself: a window still open after a minute is closed, so that the test ends.
 template<typename T>
 bool whileModal(const std::function<void()> &open, const std::function<void(T *)> &steps)

@@ -433,6 +433,48 @@ private slots:
         QVERIFY(description.size() < 200);
     }
 
+    // A field changed without a Compute: the sheet stays the last computation's and says so,
+    // naming the field; once computed again, the note is gone.
+    void aFieldChangedSinceTheComputeIsNamedOnTheSheet()
+    {
+        makeForm();
+        showActive();
+        clickCompute();
+        const auto sheetLines = [this] {
+            // A window's shortcuts work while it is the active one, which the test platform
+            // does not make it again once a box has closed.
+            m_form->activateWindow();
+            [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(m_form.get());
+            QStringList shown;
+            const bool closed = whileModal<QPrintPreviewDialog>(ctrlR(), [&](QPrintPreviewDialog *preview) {
+                if (auto *lines = preview->findChild<QListWidget *>(QStringLiteral("SheetLines"))) {
+                    for (int i = 0; i < lines->count(); ++i)
+                        shown << lines->item(i)->text();
+                }
+                QTest::keyClick(preview, Qt::Key_Escape);
+            });
+            return closed ? shown : QStringList {QStringLiteral("the preview did not close")};
+        };
+        const auto noteIn = [](const QStringList &lines) {
+            for (const QString &line : lines) {
+                if (line.startsWith(QLatin1String("This is the sheet of the last computation.")))
+                    return line;
+            }
+            return QString();
+        };
+        QCOMPARE(noteIn(sheetLines()), QString());
+        edit("MSM")->setText(QStringLiteral("2"));
+        radio("B4")->click();
+        const QStringList stale = sheetLines();
+        const QString note = noteIn(stale);
+        QVERIFY2(note.contains(QLatin1String("# of MSM")), qPrintable(note));
+        QVERIFY2(note.contains(QLatin1String("row B")), qPrintable(note));
+        // The inputs are those computed, as typed then.
+        QVERIFY(stale.contains(QStringLiteral("5-point medals (# of MSM):")));
+        clickCompute();
+        QCOMPARE(noteIn(sheetLines()), QString());
+    }
+
     void ctrlROpensAPreviewOfOnePageThatEscapeCloses()
     {
         makeForm();
