@@ -1,6 +1,7 @@
 #include "app/ReviewSheet.h"
 
 #include "app/Design.h"
+#include "widgets/accessibility/Accessibility.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -313,12 +314,15 @@ QListWidget *addSheetLines(QPrintPreviewDialog *preview, const ReviewSheetPage &
             item->setFont(bold);
     }
     lines->setCurrentRow(0);
+    Accessibility::reportCurrentItemOnFocus(lines);
     const int width = lines->fontMetrics().horizontalAdvance(QString(48, QLatin1Char('n')));
     lines->setMinimumWidth(width);
     if (window) {
         auto *dock = new QDockWidget(QObject::tr("Lines of the sheet"), window);
         dock->setObjectName(QStringLiteral("SheetLinesDock"));
         dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+        // No title bar: a screen reader would say the list's name twice.
+        dock->setTitleBarWidget(new QWidget(dock));
         dock->setWidget(lines);
         window->addDockWidget(Qt::RightDockWidgetArea, dock);
     } else {

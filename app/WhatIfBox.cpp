@@ -2,6 +2,7 @@
 
 #include "app/Design.h"
 #include "app/WindowStates.h"
+#include "widgets/accessibility/Accessibility.h"
 
 #include <QHeaderView>
 #include <QLayout>
@@ -143,6 +144,7 @@ void TfrmWhatIf::fillTable(const tallix::WhatIfAnswer &answer)
         }
     }
     m_rows->setCurrentCell(0, 0);
+    Accessibility::reportCurrentItemOnFocus(m_rows);
 }
 
 void TfrmWhatIf::showUncomputedRows(const tallix::WhatIfAnswer &answer)

@@ -11,7 +11,9 @@
 #include "widgets/accessibility/UrlLabelAccessible.h"
 
 #include <QAccessibleWidget>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
@@ -328,6 +330,40 @@ private:
     QPointer<QObject> m_quietEdit;
 };
 
+// Reports a view's current item anew once the view has taken the focus: set again, it moves the
+// view's accessible focus to it, as the arrow keys do.
+class CurrentItemReporter : public QObject
+{
+public:
+    explicit CurrentItemReporter(QAbstractItemView *view)
+        : QObject(view)
+        , m_view(view)
+    {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_view && event->type() == QEvent::FocusIn)
+            QTimer::singleShot(0, this, [this] { reportCurrent(); });
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void reportCurrent()
+    {
+        QItemSelectionModel *selection = m_view->selectionModel();
+        const QModelIndex current = m_view->currentIndex();
+        if (!selection || !current.isValid() || !m_view->hasFocus())
+            return;
+        selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    }
+
+    QAbstractItemView *m_view;
+};
+
 QAccessibleInterface *programInterface(const QString &className, QObject *object)
 {
     if (QAccessibleInterface *application = applicationInterface(className, object))
@@ -383,6 +419,11 @@ void markAsDecoration(QWidget *control)
 void markAsSpokenWithItsControl(QWidget *caption)
 {
     caption->setProperty(SpokenWithControlProperty, true);
+}
+
+void reportCurrentItemOnFocus(QAbstractItemView *view)
+{
+    new CurrentItemReporter(view);
 }
 
 void markAsWindow(QWidget *window)
