@@ -145,6 +145,18 @@ def days(said):
     return [DAY.search(line).group(0) for line in said if DAY.search(line)]
 
 
+def controls_compute(speech, what):
+    """Alt+C, then Return on the menu's first item, Compute; what Orca says next is heard from
+    the mark that this sets."""
+    speech.mark()
+    speech.chord("alt", "c")
+    if not speech.wait_for("Compute", what + " does not open the Controls menu"):
+        return False
+    speech.mark()
+    xdotool("key", "Return")
+    return True
+
+
 def check_compute(speech):
     """Space on Compute twice: the results each time, once, and the focus stays."""
     speech.mark()
@@ -424,12 +436,8 @@ def check_desktop_what_if(processes, env, work, speech):
         if not speech.wait(lambda said: any(line and line not in KEY_ECHO for line in said),
                            "typing %r into the window says nothing" % (keys,)):
             return
-    speech.mark()
-    speech.chord("alt", "c")
-    if not speech.wait_for("Compute", "Alt+C does not open the Controls menu"):
+    if not controls_compute(speech, "Alt+C"):
         return
-    speech.mark()
-    xdotool("key", "Return")
     if not speech.wait_for(SECOND_RESULTS, "the second worked example does not compute"):
         return
     if check_what_if_box(speech, window):
@@ -562,12 +570,8 @@ def check_page_error_box(speech):
         fail("Shift+Tab on the page does not reach the pay grade")
         return
     xdotool("key", "x")
-    speech.mark()
-    speech.chord("alt", "c")
-    if not speech.wait_for("Compute", "Alt+C on the page does not open the Controls menu"):
+    if not controls_compute(speech, "Alt+C on the page"):
         return
-    speech.mark()
-    xdotool("key", "Return")
     message = "'x' is not a valid integer value."
     if not speech.wait_for("OK", "the page's error box is not heard with its OK button"):
         return
