@@ -88,14 +88,6 @@ QFont ReviewSheetPage::bodyFont()
     return font;
 }
 
-QString ReviewSheetPage::text() const
-{
-    QStringList lines;
-    for (const std::string &line : tallix::ReviewSheetLines(m_items))
-        lines << fromEngine(line);
-    return lines.join(QLatin1Char('\n'));
-}
-
 QRectF ReviewSheetPage::printableArea(QPrinter *printer)
 {
     // A painter's origin on a printer is the top left of the printable area, within the

@@ -36,10 +36,8 @@ public:
     // The scale at which paint() draws on that printer's page: 1 when the sheet fits.
     qreal scaleOn(QPrinter *printer) const;
 
-    // The sheet as text, one item a line, for a screen reader.
-    QString text() const;
-    // The same lines, without their indent, one each; and whether a line is the title or a
-    // heading.
+    // The sheet as text, one item a line without its indent, for a screen reader; and whether
+    // a line is the title or a heading.
     QStringList lines() const;
     bool isHeadingLine(int index) const;
 

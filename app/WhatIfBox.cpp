@@ -49,7 +49,7 @@ TfrmWhatIf::TfrmWhatIf(const tallix::WhatIfAnswer &answer, QWidget *owner)
 
     m_rows = new QTableWidget(this);
     m_rows->setObjectName(QStringLiteral("WhatIfRows"));
-    m_rows->setAccessibleName(tr("What would change these figures"));
+    m_rows->setAccessibleName(QString::fromUtf8(tallix::kWhatIfSectionCaption));
     fillTable(answer);
 
     auto *layout = new QVBoxLayout(this);
