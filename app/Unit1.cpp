@@ -4,6 +4,7 @@
 #include "app/Design.h"
 #include "app/DesignControls.h"
 #include "app/HelpWindow.h"
+#include "app/InputLength.h"
 #include "app/RatingRow.h"
 #include "app/WindowStates.h"
 #include "app/ReviewSheet.h"
@@ -46,7 +47,7 @@ QLineEdit *addEdit(const char *name, const QString &caption, const QString &hint
     // One character more than the engine reads: a longer paste is cut there, so that the edit
     // stays cheap to draw (it lays out its whole text at every caret blink), and Compute then
     // reports the text as too long, as the command line does for the whole text.
-    edit->setMaxLength(static_cast<int>(tallix::kMaxInputTextLength) + 1);
+    limitToEngineLength(edit);
     place(edit, left, top, width, 21);
     return edit;
 }
@@ -272,13 +273,8 @@ void TForm1::buildEprGrid(QWidget *client)
     fitToDesignedWidth(heading, 137);
     addLabel("Label9", tr("Most recent:"), group, 16, 32, 59);
     addLabel("Label10", tr("Oldest:"), group, 40, 176, 33);
-    auto *shape1 = new QWidget(group);
+    auto *shape1 = new FilledShape(Qt::black, group);
     shape1->setObjectName(QStringLiteral("Shape1"));
-    QPalette black = shape1->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    shape1->setPalette(black);
-    shape1->setAutoFillBackground(true);
-    Accessibility::markAsDecoration(shape1);
     place(shape1, 64, 48, 1, 127);
 
     for (int row = 0; row < int(m_rows.size()); ++row) {
@@ -378,7 +374,7 @@ void TForm1::FormCreate()
     tallix::dateSettings().DatePattern = tallix::kDesignDatePattern;
 }
 
-tallix::PointsInput TForm1::currentInput() const
+tallix::PointsInput TForm1::shownInput() const
 {
     tallix::PointsInput input;
     input.CycleText = m_cycleEdit->text().toStdString();
@@ -421,7 +417,7 @@ void TForm1::explainNothingComputed(const QString &command)
 
 void TForm1::ComputeClick()
 {
-    const tallix::PointsInput input = currentInput();
+    const tallix::PointsInput input = shownInput();
 
     // The sheet belongs to the last computation: a failed one leaves none.
     setComputed(false);
@@ -459,7 +455,7 @@ void TForm1::ReviewSheet1Click()
     // Fields changed since are named on the sheet, which stays the last computation's.
     showReviewSheetPreview(this,
                            ReviewSheetPage(tallix::ReviewSheet(
-                               *m_working, m_computedOn.toStdString(), currentInput())));
+                               *m_working, m_computedOn.toStdString(), shownInput())));
 }
 
 void TForm1::WhatIf1Click()

@@ -57,8 +57,6 @@ private:
     void buildCompute(QWidget *client);
     void buildResults(QWidget *client);
     void setTabOrder();
-    // The inputs as the controls hold them now.
-    tallix::PointsInput currentInput() const;
     // Enables the commands on the last computation, or the shortcuts that say why they open
     // nothing.
     void setComputed(bool computed);
@@ -88,6 +86,8 @@ private:
         QRect captionPlace; // the caption's, once it fits its caption
     };
     static void showResult(const ResultValue &result, const QString &text);
+    // The inputs as the window shows them now, as Compute passes them to the engine.
+    tallix::PointsInput shownInput() const;
     std::array<ResultValue, 7> m_results {};
 
     // The working of the last computation, when it succeeded, and the day it was made; the

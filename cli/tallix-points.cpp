@@ -19,6 +19,10 @@
 
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include "web/node-arguments.h"
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -93,9 +97,10 @@ rated 5", "Next cycle, 03/31/2002"), the seven figures TIS, TIG, Dec, EPR, total
 needed and needed per test, the change of the total and of the points needed against the
 case as entered ("+5.00", "-5.00"), and a note where the change has one ("the decorations
 cap of 25 points holds"); the next cycle beyond 9999 gives its label and that note only.
-A backslash, tab or newline in a field is written as in batch mode (\\, \t, \n).
 Then one line for each cap, its caption and the months to go ("reached" once reached); for
-a cycle ending in 2015 or later the line on the later rules; last, the sentence.
+a cycle ending in 2015 or later, or whose next cycle does, the line on the later rules;
+last, the sentence. A backslash, tab or newline in a field is written as in batch mode
+(\\, \t, \n).
 
 Batch mode reads one case a line: nine tab-separated fields, the cycle, service, rank,
 grade, msm, cm, am and cutoff texts and the ten rating digits. In the texts \\, \t and \n
@@ -106,10 +111,10 @@ line too, and the run goes on. A line may hold at most {limit MiB} MiB ({limit} 
 its newline; a longer one gets the error line "the line is longer than {limit} bytes"
 and the rest of it is skipped.
 
-Exit status (single mode, --explain and --what-if alike): 0 on success; 1 when the case cannot be
-computed (the message goes to standard error), the input cannot be read or the output cannot
-be written (a message on standard error names the cause; the lines answered until then stay
-written); 2 for a wrong command line.
+Exit status (single mode, --explain and --what-if alike): 0 on success; 1 when the case
+cannot be computed (the message goes to standard error), the input cannot be read or the
+output cannot be written (a message on standard error names the cause; the lines answered
+until then stay written); 2 for a wrong command line.
 )";
 
 struct TextOption
@@ -438,6 +443,15 @@ int runBatch(const tallix::DateSettings &settings)
 
 int main(int argc, char **argv)
 {
+#ifdef __EMSCRIPTEN__
+    // Under Node, the arguments as the shell gave them, not as Node decoded them.
+    std::vector<std::string> arguments = tallix::nodeArguments(argc, argv);
+    std::vector<char *> pointers;
+    for (std::string &argument : arguments)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    argv = pointers.data();
+#endif
     CommandLine line;
     try {
         line = parseCommandLine(argc, argv);

@@ -11,7 +11,9 @@
 #include <QAccessible>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -93,6 +95,26 @@ private slots:
         QCOMPARE(text("lblLicence").count(QLatin1Char('\n')), 2);
         QVERIFY(text("lblLicence").contains(QStringLiteral("MIT License")));
         QVERIFY(!(m_about->windowFlags() & Qt::WindowMinimizeButtonHint));
+    }
+
+    void licenceNoticeNamesWhereTheInstalledSystemKeepsTheLicence()
+    {
+        // The Debian package keeps its copyright file, the licence's terms, under the
+        // package's own documentation folder.
+        QFile control(QStringLiteral(TALLIX_DEBIAN_CONTROL));
+        QVERIFY(control.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QRegularExpression package(QStringLiteral("^Package: (\\S+)$"),
+                                         QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch first = package.match(QString::fromUtf8(control.readAll()));
+        QVERIFY(first.hasMatch());
+        const QString installed
+            = QStringLiteral("/usr/share/doc/%1/copyright").arg(first.captured(1));
+        QCOMPARE(QStringLiteral(TALLIX_LICENCE_FILE), installed);
+        // Within the notice's three designed lines, the place on a line of its own.
+        const QStringList lines = text("lblLicence").split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.last(), installed + QLatin1Char('.'));
+        QVERIFY(!text("lblLicence").contains(QStringLiteral("LICENSE file")));
     }
 
     void showingFillsInTitleAndFigures()

@@ -464,6 +464,9 @@ private slots:
         };
         QCOMPARE(noteIn(sheetLines()), QString());
         edit("MSM")->setText(QStringLiteral("2"));
+        QCOMPARE(noteIn(sheetLines()), QStringLiteral("This is the sheet of the last computation. "
+                                                      "Changed since, and not yet computed: # of "
+                                                      "MSM."));
         radio("B4")->click();
         const QStringList stale = sheetLines();
         const QString note = noteIn(stale);
@@ -471,8 +474,11 @@ private slots:
         QVERIFY2(note.contains(QLatin1String("row B")), qPrintable(note));
         // The inputs are those computed, as typed then.
         QVERIFY(stale.contains(QStringLiteral("5-point medals (# of MSM):")));
+        // Computed again, the sheet is that of the window.
         clickCompute();
-        QCOMPARE(noteIn(sheetLines()), QString());
+        const QStringList computed = sheetLines();
+        QCOMPARE(noteIn(computed), QString());
+        QVERIFY(computed.contains(QStringLiteral("5-point medals (# of MSM): 2")));
     }
 
     void ctrlROpensAPreviewOfOnePageThatEscapeCloses()
