@@ -7,13 +7,13 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDockWidget>
-#include <QListWidget>
-#include <QMainWindow>
 #include <QFontMetricsF>
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -97,8 +97,8 @@ QRectF ReviewSheetPage::printableArea(QPrinter *printer)
     const int resolution = printer->resolution();
     const QRect printable = page.paintRectPixels(resolution);
     const qreal margin = SheetMarginMillimetres / 25.4 * resolution;
-    const QRectF sheet = QRectF(page.fullRectPixels(resolution)).adjusted(margin, margin, -margin,
-                                                                          -margin);
+    const QRectF sheet
+        = QRectF(page.fullRectPixels(resolution)).adjusted(margin, margin, -margin, -margin);
     return sheet.intersected(QRectF(printable)).translated(-QPointF(printable.topLeft()));
 }
 
@@ -219,11 +219,13 @@ qreal ReviewSheetPage::layout(QPaintDevice *device, QPainter *painter, qreal wid
                 text(font, left, y + metrics.ascent(), figure);
             }
         }
-        const qreal captionRoom = std::max(figuresLeft - gap - indent, metrics.horizontalAdvance(QLatin1Char('M')));
+        const qreal captionRoom
+            = std::max(figuresLeft - gap - indent, metrics.horizontalAdvance(QLatin1Char('M')));
         const QStringList captionLines = captionWidth <= captionRoom
             ? QStringList {caption}
             : wrappedText(caption, font, device, captionRoom);
-        height = std::max(height, lines(font, captionLines, [&](const QString &) { return indent; }));
+        height
+            = std::max(height, lines(font, captionLines, [&](const QString &) { return indent; }));
         y += static_cast<qreal>(height) * metrics.lineSpacing();
     };
 
@@ -381,8 +383,7 @@ void showReviewSheetPreview(QWidget *parent, const ReviewSheetPage &page)
         const QRect available = screen->availableGeometry();
         const QToolBar *tools = preview.findChild<QToolBar *>();
         const int width = tools ? tools->sizeHint().width() + tools->sizeHint().height() : 0;
-        preview.resize(std::min(std::max(width, preview.sizeHint().width())
-                                    + lines->minimumWidth(),
+        preview.resize(std::min(std::max(width, preview.sizeHint().width()) + lines->minimumWidth(),
                                 available.width()),
                        available.height() * 9 / 10);
     }

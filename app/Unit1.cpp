@@ -6,9 +6,9 @@
 #include "app/HelpWindow.h"
 #include "app/InputLength.h"
 #include "app/RatingRow.h"
-#include "app/WindowStates.h"
 #include "app/ReviewSheet.h"
 #include "app/WhatIfBox.h"
+#include "app/WindowStates.h"
 #include "app/about95.h"
 #include "points/dates.h"
 #include "points/design.h"
@@ -453,9 +453,9 @@ void TForm1::ReviewSheet1Click()
     if (!m_working)
         return;
     // Fields changed since are named on the sheet, which stays the last computation's.
-    showReviewSheetPreview(this,
-                           ReviewSheetPage(tallix::ReviewSheet(
-                               *m_working, m_computedOn.toStdString(), shownInput())));
+    showReviewSheetPreview(
+        this,
+        ReviewSheetPage(tallix::ReviewSheet(*m_working, m_computedOn.toStdString(), shownInput())));
 }
 
 void TForm1::WhatIf1Click()

@@ -5,8 +5,8 @@
 #include "widgets/accessibility/Accessibility.h"
 
 #include <QHeaderView>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -59,10 +59,9 @@ TfrmWhatIf::TfrmWhatIf(const tallix::WhatIfAnswer &answer, QWidget *owner)
     layout->addWidget(m_lblRules);
     layout->addWidget(m_rows);
     for (const tallix::WhatIfCap &cap : answer.Caps) {
-        QLabel *line = addText(cap.Score == "TIS" ? "lblTisCap" : "lblTigCap",
-                               fromEngine(cap.Caption) + QStringLiteral(": ")
-                                   + fromEngine(cap.Text),
-                               this);
+        QLabel *line
+            = addText(cap.Score == "TIS" ? "lblTisCap" : "lblTigCap",
+                      fromEngine(cap.Caption) + QStringLiteral(": ") + fromEngine(cap.Text), this);
         layout->addWidget(line);
     }
     m_cmdOK = new QPushButton(tr("OK"), this);
@@ -83,7 +82,8 @@ TfrmWhatIf::TfrmWhatIf(const tallix::WhatIfAnswer &answer, QWidget *owner)
 
     // A box of one size that its window waits for: never maximized, full screen or minimized,
     // whatever the title bar or the window manager's keys ask.
-    WindowStates::keep(this, WindowStates::Refuse::Maximized | WindowStates::Refuse::FullScreen
+    WindowStates::keep(this,
+                       WindowStates::Refuse::Maximized | WindowStates::Refuse::FullScreen
                            | WindowStates::Refuse::Minimized);
 }
 

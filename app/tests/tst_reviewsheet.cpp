@@ -262,8 +262,8 @@ private slots:
         QTest::addColumn<bool>("whole"); // the sheet shows all of it
         QTest::newRow("200 characters, no blanks")
             << QString(194, QLatin1Char('0')) + QStringLiteral("299.75") << true;
-        QTest::newRow("600 characters") << QString(594, QLatin1Char('0')) + QStringLiteral("299.75")
-                                        << true;
+        QTest::newRow("600 characters")
+            << QString(594, QLatin1Char('0')) + QStringLiteral("299.75") << true;
         QTest::newRow("10,000 characters")
             << QString(9994, QLatin1Char('0')) + QStringLiteral("299.75") << false;
     }
@@ -446,13 +446,15 @@ private slots:
             m_form->activateWindow();
             [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(m_form.get());
             QStringList shown;
-            const bool closed = whileModal<QPrintPreviewDialog>(ctrlR(), [&](QPrintPreviewDialog *preview) {
-                if (auto *lines = preview->findChild<QListWidget *>(QStringLiteral("SheetLines"))) {
-                    for (int i = 0; i < lines->count(); ++i)
-                        shown << lines->item(i)->text();
-                }
-                QTest::keyClick(preview, Qt::Key_Escape);
-            });
+            const bool closed
+                = whileModal<QPrintPreviewDialog>(ctrlR(), [&](QPrintPreviewDialog *preview) {
+                      if (auto *lines
+                          = preview->findChild<QListWidget *>(QStringLiteral("SheetLines"))) {
+                          for (int i = 0; i < lines->count(); ++i)
+                              shown << lines->item(i)->text();
+                      }
+                      QTest::keyClick(preview, Qt::Key_Escape);
+                  });
             return closed ? shown : QStringList {QStringLiteral("the preview did not close")};
         };
         const auto noteIn = [](const QStringList &lines) {
@@ -464,9 +466,10 @@ private slots:
         };
         QCOMPARE(noteIn(sheetLines()), QString());
         edit("MSM")->setText(QStringLiteral("2"));
-        QCOMPARE(noteIn(sheetLines()), QStringLiteral("This is the sheet of the last computation. "
-                                                      "Changed since, and not yet computed: # of "
-                                                      "MSM."));
+        QCOMPARE(noteIn(sheetLines()),
+                 QStringLiteral("This is the sheet of the last computation. "
+                                "Changed since, and not yet computed: # of "
+                                "MSM."));
         radio("B4")->click();
         const QStringList stale = sheetLines();
         const QString note = noteIn(stale);

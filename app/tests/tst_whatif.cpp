@@ -4,8 +4,8 @@
 // size, opens centred on the window, stays normal whatever the window system asks, and the
 // keyboard reaches every row.
 
-#include "app/WhatIfBox.h"
 #include "app/Unit1.h"
+#include "app/WhatIfBox.h"
 #include "app/tests/AppTest.h"
 #include "app/tests/FormTest.h"
 #include "points/points.h"
@@ -34,8 +34,8 @@ struct Case
     const char *cycle, *service, *rank, *grade, *msm, *cm, *am, *cutoff;
     const char *ratings; // rows A to J, 0 for none
 };
-constexpr Case SecondExample {"03/31/2001", "06/20/1985", "09/15/1998", "6", "1", "2", "3",
-                              "299.75", "5545300000"};
+constexpr Case SecondExample {"03/31/2001", "06/20/1985", "09/15/1998", "6",         "1",
+                              "2",          "3",          "299.75",     "5545300000"};
 
 tallix::PointsInput inputOf(const Case &c)
 {
@@ -69,7 +69,8 @@ Table tableOf(QTableWidget *table)
     Table t;
     for (int c = 0; c < table->columnCount(); ++c)
         t.captions << table->horizontalHeaderItem(c)->text();
-    QAccessibleTableInterface *read = QAccessible::queryAccessibleInterface(table)->tableInterface();
+    QAccessibleTableInterface *read
+        = QAccessible::queryAccessibleInterface(table)->tableInterface();
     for (int r = 0; r < table->rowCount(); ++r) {
         QStringList shown;
         QStringList spoken;
@@ -176,8 +177,8 @@ private slots:
         QCOMPARE(QSet<QString>(letters.begin(), letters.end()).size(), letters.size());
         for (const QKeySequence::StandardKey used :
              {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
-              QKeySequence::Redo, QKeySequence::SelectAll, QKeySequence::Close,
-              QKeySequence::Print, QKeySequence::DeleteEndOfLine, QKeySequence::MoveToEndOfLine,
+              QKeySequence::Redo, QKeySequence::SelectAll, QKeySequence::Close, QKeySequence::Print,
+              QKeySequence::DeleteEndOfLine, QKeySequence::MoveToEndOfLine,
               QKeySequence::MoveToStartOfLine, QKeySequence::HelpContents}) {
             for (const QKeySequence &bound : QKeySequence::keyBindings(used))
                 QVERIFY2(!keys.contains(bound), qPrintable(bound.toString()));
@@ -190,8 +191,9 @@ private slots:
         QTest::addColumn<bool>("failedFirst");
         QTest::addColumn<QString>("says");
         QTest::newRow("Ctrl+I before a Compute")
-            << int(Qt::Key_I) << false << QStringLiteral("What If shows the last computation, "
-                                                         "and there is none yet: press Compute first.");
+            << int(Qt::Key_I) << false
+            << QStringLiteral("What If shows the last computation, "
+                              "and there is none yet: press Compute first.");
         QTest::newRow("Ctrl+R before a Compute")
             << int(Qt::Key_R) << false
             << QStringLiteral("Review Sheet shows the last computation, and there is none yet: "
@@ -249,12 +251,14 @@ private slots:
         const tallix::PointsInput asEntered = inputOf(SecondExample);
         const tallix::WhatIfAnswer answer = tallix::WhatIfPoints(asEntered);
         QCOMPARE(sentence, QString::fromStdString(answer.Sentence));
-        QCOMPARE(sentence, QStringLiteral("None of these changes reaches the cutoff: with the "
-                                          "best of them, the next cycle (03/31/2002), 109.25 "
-                                          "points are still needed."));
+        QCOMPARE(sentence,
+                 QStringLiteral("None of these changes reaches the cutoff: with the "
+                                "best of them, the next cycle (03/31/2002), 109.25 "
+                                "points are still needed."));
         QVERIFY(!rulesShown); // a cycle of 2001
-        QCOMPARE(caps, (QStringList {"Months until the TIS cap of 240 months: 51",
-                                     "Months until the TIG cap of 120 months: 89"}));
+        QCOMPARE(caps,
+                 (QStringList {"Months until the TIS cap of 240 months: 51",
+                               "Months until the TIG cap of 120 months: 89"}));
         QStringList captions;
         for (const char *caption : tallix::kWhatIfColumns)
             captions << QString::fromLatin1(caption);
@@ -282,8 +286,8 @@ private slots:
         nextCycle.CycleText = "03/31/2002";
         changed << nextCycle;
         QCOMPARE(table.rows.size(), changed.size());
-        const double total = QString::fromStdString(tallix::ComputePoints(asEntered).TotalText)
-                                 .toDouble();
+        const double total
+            = QString::fromStdString(tallix::ComputePoints(asEntered).TotalText).toDouble();
         for (int r = 0; r < changed.size(); ++r) {
             const QStringList expected = figuresOf(changed[r]);
             QCOMPARE(table.rows[r].mid(1, 7), expected);
@@ -378,9 +382,8 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(box));
             designed = box->size();
             box->windowHandle()->setWindowStates(asked);
-            normal = QTest::qWaitFor([box] {
-                return (box->windowState() & ~Qt::WindowActive) == Qt::WindowNoState;
-            });
+            normal = QTest::qWaitFor(
+                [box] { return (box->windowState() & ~Qt::WindowActive) == Qt::WindowNoState; });
             open = box->isVisible() && QApplication::activeModalWidget() == box;
             size = box->size();
             box->accept();
