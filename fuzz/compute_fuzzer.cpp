@@ -9,6 +9,10 @@
 // In both ways every figure that lies exactly on a half cent has the text of the written rule
 // (away from zero), and the working's dates, months, part months and caps are those of a month
 // count made one month at a time, as the rules describe it.
+// Both ways WhatIfPoints is held against it too: the same error, or rows whose inputs are the
+// case changed as the fuzzer changes it itself (one more medal, the next report, the next
+// cycle) and whose figures are ComputePoints' of those inputs to the bit, the caps' months and
+// the row that the sentence names.
 //
 // Data as texts, one line each: ten ratings (each character taken modulo 6, so '0' to '5'
 // read as themselves) followed by '.' to make '.' the date delimiter; then the cycle, service,
@@ -24,13 +28,18 @@
 #include "points/explain.h"
 #include "points/extended_host.h"
 #include "points/points.h"
+#include "points/numbers.h"
+#include "points/real48.h"
+#include "points/whatif.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <typeinfo>
+#include <utility>
 
 using namespace tallix;
 using tallix::fuzz::quoted;
@@ -112,6 +121,138 @@ PointsWorking computeExplained(const PointsInput &in, const DateSettings &settin
                    && working.Reports.Points.identical(r.EprPoints),
                what + " the working's scores differ from the figures");
     return working;
+}
+
+std::optional<Ymd> readDate(const std::string &text, char delimiter);
+
+// WhatIfPoints fails where ComputePoints fails, with the same error and message.
+void checkWhatIfFails(const PointsInput &in, const DateSettings &settings, const std::string &what)
+{
+    const std::string computed = outcomeOf([&] { ComputePoints(in, settings); });
+    const std::string whatIf = outcomeOf([&] { WhatIfPoints(in, settings); });
+    FUZZ_CHECK(whatIf == computed,
+               what + " WhatIfPoints gave " + quoted(whatIf) + ", not " + quoted(computed));
+}
+
+// What the fuzzer knows of a case that computed, to hold the what-if rows against.
+struct WhatIfFacts
+{
+    // The medal texts that one more medal of each kind must write, or nothing where the fuzzer
+    // checks only that the text reads back as the count read plus one.
+    std::optional<std::array<std::string, 3>> MedalTexts;
+    // The end of the cycle, read by the reference reader, and its text's settings.
+    Ymd Cycle;
+    char Delimiter = '/';
+    // The months of service and in grade with the part month, before the caps, when known.
+    std::optional<std::int64_t> TisMonths;
+    std::optional<std::int64_t> TigMonths;
+    int Grade = 0;
+    // The decorations' sum before the cap, for whole counts.
+    std::optional<int> DecorationsSum;
+};
+
+// The what-if rows of a case that computed to r.
+void checkWhatIf(const PointsInput &in, const DateSettings &settings, const PointsResult &r,
+                 const WhatIfFacts &facts, const std::string &what)
+{
+    WhatIfAnswer answer;
+    const std::string failed = outcomeOf([&] { answer = WhatIfPoints(in, settings); });
+    FUZZ_CHECK(failed.empty(), what + " WhatIfPoints failed: " + quoted(failed));
+    FUZZ_CHECK(answer.Rows.size() == 9, what + " WhatIfPoints gave other rows");
+    FUZZ_CHECK(answer.AsEntered.TotalPoints.identical(r.TotalPoints)
+                   && answer.AsEntered.PointsNeeded.identical(r.PointsNeeded),
+               what + " WhatIfPoints computed another case");
+
+    std::array<PointsInput, 9> expected;
+    expected.fill(in);
+    // One more medal: the fuzzer's own text where it knows the count, else checked below.
+    std::string PointsInput::*const medals[3]
+        = {&PointsInput::MsmText, &PointsInput::CmText, &PointsInput::AmText};
+    for (std::size_t kind = 0; kind < 3; ++kind) {
+        const std::string &written = answer.Rows[kind].Input.*medals[kind];
+        if (facts.MedalTexts) {
+            expected[kind].*medals[kind] = (*facts.MedalTexts)[kind];
+        } else {
+            const Extended count = Real48::store(ParseNumberText(in.*medals[kind])).load();
+            FUZZ_CHECK(Real48::store(ParseNumberText(written))
+                           == Real48::store(count + Extended::fromInt(1)),
+                       what + " one more medal wrote " + quoted(written));
+            expected[kind].*medals[kind] = written;
+        }
+    }
+    // The next report rated 5 to 1: row A, the others one row down, J's dropped.
+    for (int rating = 5; rating >= 1; --rating) {
+        PointsInput &shifted = expected[static_cast<std::size_t>(8 - rating)];
+        for (std::size_t row = 9; row > 0; --row)
+            shifted.Ratings[row] = in.Ratings[row - 1];
+        shifted.Ratings[0] = static_cast<EprRating>(rating);
+    }
+    // The next cycle: a year on, 29 February to 28 February, nothing after 9999.
+    const WhatIfRow &next = answer.Rows[8];
+    Ymd nextCycle {facts.Cycle.Year + 1, facts.Cycle.Month, facts.Cycle.Day};
+    if (nextCycle.Month == 2 && nextCycle.Day == 29)
+        nextCycle.Day = 28;
+    if (nextCycle.Year > 9999) {
+        FUZZ_CHECK(!next.Computed && next.OutOfRange, what + " the next cycle lies beyond 9999");
+    } else {
+        const std::optional<Ymd> read = readDate(next.Input.CycleText, facts.Delimiter);
+        FUZZ_CHECK(read && *read == nextCycle,
+                   what + " the next cycle is " + quoted(next.Input.CycleText));
+        expected[8].CycleText = next.Input.CycleText;
+    }
+
+    const Extended zero;
+    int answerRow = -1;
+    for (std::size_t i = 0; i < answer.Rows.size(); ++i) {
+        const WhatIfRow &row = answer.Rows[i];
+        if (!row.Computed)
+            continue;
+        const std::string rowWhat = what + " row " + row.Label;
+        const PointsInput &e = expected[i];
+        FUZZ_CHECK(row.Input.CycleText == e.CycleText && row.Input.ServiceText == e.ServiceText
+                       && row.Input.RankText == e.RankText && row.Input.GradeText == e.GradeText
+                       && row.Input.MsmText == e.MsmText && row.Input.CmText == e.CmText
+                       && row.Input.AmText == e.AmText && row.Input.CutoffText == e.CutoffText
+                       && row.Input.Ratings == e.Ratings,
+                   rowWhat + " changed another input");
+        PointsResult computed;
+        const std::string rowFailed
+            = outcomeOf([&] { computed = ComputePoints(e, settings); });
+        FUZZ_CHECK(rowFailed.empty(), rowWhat + " does not compute: " + quoted(rowFailed));
+        const Extended PointsResult::*figures[]
+            = {&PointsResult::EprPoints,    &PointsResult::DecPoints,
+               &PointsResult::TisPoints,    &PointsResult::TigPoints,
+               &PointsResult::TotalPoints,  &PointsResult::PointsNeeded,
+               &PointsResult::NeededPerTest};
+        for (const auto figure : figures)
+            FUZZ_CHECK((computed.*figure).identical(row.Result.*figure),
+                       rowWhat + " gave other bits than ComputePoints");
+        FUZZ_CHECK(row.TotalChange.identical(computed.TotalPoints - r.TotalPoints),
+                   rowWhat + " the change of the total");
+        if (i < 3 && facts.DecorationsSum) {
+            static constexpr int kWeightsOfMedals[3] = {5, 3, 1};
+            FUZZ_CHECK(row.CapHolds == (*facts.DecorationsSum + kWeightsOfMedals[i] > 25),
+                       rowWhat + " the cap holds or not");
+        }
+        if (answerRow < 0 && computed.PointsNeeded <= zero)
+            answerRow = static_cast<int>(i);
+    }
+    if (r.PointsNeeded <= zero)
+        answerRow = -1;
+    FUZZ_CHECK(answer.AnswerRow == answerRow, what + " the sentence names another change: "
+                                                  + quoted(answer.Sentence));
+
+    const std::int64_t tisCap = facts.Grade > 7 ? 300 : 240;
+    const std::pair<const std::optional<std::int64_t> *, std::int64_t> caps[2]
+        = {{&facts.TisMonths, tisCap}, {&facts.TigMonths, 120}};
+    for (std::size_t c = 0; c < 2; ++c) {
+        if (!*caps[c].first)
+            continue;
+        const std::int64_t toGo = std::max<std::int64_t>(caps[c].second - **caps[c].first, 0);
+        FUZZ_CHECK(answer.Caps[c].CapMonths == caps[c].second
+                       && answer.Caps[c].MonthsToCap == toGo,
+                   what + " " + answer.Caps[c].Caption + ": " + answer.Caps[c].Text);
+    }
 }
 
 // A figure as the exact fraction Numerator / Denominator, that value in long double, and how
@@ -374,16 +515,20 @@ void checkTexts(const PointsInput &in, char delimiter)
         error = tallix::fuzz::expectedConversionMessage("'%s' is not a valid integer value",
                                                         in.GradeText);
 
+    const DateSettings settings {"mm/dd/yyyy", delimiter};
     PointsWorking working;
     try {
-        working = computeExplained(in, DateSettings {"mm/dd/yyyy", delimiter}, what);
+        working = computeExplained(in, settings, what);
     } catch (const ConversionError &e) {
         FUZZ_CHECK(error, what + " failed: " + quoted(e.message()));
         FUZZ_CHECK(error->empty() || e.message() == *error,
                    what + " gave the message " + quoted(e.message()) + ", not " + quoted(*error));
+        checkWhatIfFails(in, settings, what);
         return;
     } catch (const FloatOverflowError &) {
-        return; // medal or cutoff values out of range; the exact cases check the arithmetic
+        // Medal or cutoff values out of range; the exact cases check the arithmetic.
+        checkWhatIfFails(in, settings, what);
+        return;
     }
     FUZZ_CHECK(!error, what + " went through, but should fail with " + quoted(*error));
     const PointsResult &r = working.Result;
@@ -401,6 +546,14 @@ void checkTexts(const PointsInput &in, char delimiter)
     checkFigure("TIS", r.TisPoints, r.TisText, time.Tis, what);
     checkFigure("TIG", r.TigPoints, r.TigText, time.Tig, what);
     checkWorking(working, *cycle, *service, *rank, *grade, time, what);
+
+    WhatIfFacts facts;
+    facts.Cycle = *cycle;
+    facts.Delimiter = delimiter;
+    facts.TisMonths = time.TisMonths.BeforeCap;
+    facts.TigMonths = time.TigMonths.BeforeCap;
+    facts.Grade = *grade;
+    checkWhatIf(in, settings, r, facts, what);
 }
 
 std::string dateText(const Ymd &d)
@@ -506,12 +659,14 @@ void checkExactCase(tallix::fuzz::FuzzReader &reader)
     in.CutoffText = decimalText(cutoffDigits, cutoffDecimals);
     const std::string what = describe(in);
 
+    const DateSettings settings {"mm/dd/yyyy", '/'};
     PointsWorking working;
     try {
-        working = computeExplained(in, DateSettings {"mm/dd/yyyy", '/'}, what);
+        working = computeExplained(in, settings, what);
     } catch (const ConversionError &e) {
         FUZZ_CHECK(monthsTo(service, cycle) < 0 || monthsTo(rank, cycle) < 0,
                    what + " failed: " + quoted(e.message()));
+        checkWhatIfFails(in, settings, what);
         return;
     }
     FUZZ_CHECK(monthsTo(service, cycle) >= 0 && monthsTo(rank, cycle) >= 0,
@@ -551,6 +706,16 @@ void checkExactCase(tallix::fuzz::FuzzReader &reader)
     checkFigure("Points needed", r.PointsNeeded, r.PointsNeededText, needed, what);
     checkFigure("Needed per test", r.NeededPerTest, r.NeededPerTestText, perTest, what);
     checkWorking(working, cycle, service, rank, grade, time, what);
+
+    WhatIfFacts facts;
+    facts.MedalTexts = std::array<std::string, 3> {std::to_string(msm + 1), std::to_string(cm + 1),
+                                                   std::to_string(am + 1)};
+    facts.Cycle = cycle;
+    facts.TisMonths = time.TisMonths.BeforeCap;
+    facts.TigMonths = time.TigMonths.BeforeCap;
+    facts.Grade = grade;
+    facts.DecorationsSum = 5 * msm + 3 * cm + am;
+    checkWhatIf(in, settings, r, facts, what);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "points/design.h"
 #include "points/errors.h"
 #include "points/sheet.h"
+#include "points/whatif.h"
 
 #include <emscripten/emscripten.h>
 
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -119,6 +121,40 @@ int actionCode(tallix::FieldKeyAction action)
     return static_cast<int>(action);
 }
 
+// One item of a list that the page lays out: its kind, then its texts, tab-separated and
+// escaped as the batch line's texts, and a line end.
+std::string itemLine(std::string_view kind, std::string_view caption,
+                     const std::vector<std::string> &figures = {})
+{
+    std::string text = std::string(kind) + '\t' + tallix::escapeBatchText(caption);
+    for (const std::string &figure : figures)
+        text += '\t' + tallix::escapeBatchText(figure);
+    return text + '\n';
+}
+
+// The items that build() makes of the case of a batch line, without the line end after the
+// last, as after a batch result; or "error" and the message where the batch line or the
+// computation refuses the case.
+template<class Build> const char *caseItems(std::string_view line, Build &&build)
+{
+    const auto errorLine = [](std::string_view message) {
+        return keep("error\t" + tallix::escapeBatchText(message));
+    };
+    std::variant<tallix::PointsInput, std::string> parsed = tallix::parseBatchCase(line);
+    if (const std::string *message = std::get_if<std::string>(&parsed))
+        return errorLine(*message);
+    std::string out;
+    try {
+        out = build(std::get<tallix::PointsInput>(parsed));
+    } catch (const tallix::Error &error) {
+        return errorLine(error.message());
+    } catch (const std::exception &error) {
+        return errorLine(error.what());
+    }
+    out.pop_back();
+    return keep(std::move(out));
+}
+
 // The popup's areas and hit rules, in its own pixels, for the window's font: the page draws
 // the popup at these sizes, scaled.
 const tallix::CalendarGeometry &pageGeometry()
@@ -172,58 +208,88 @@ EMSCRIPTEN_KEEPALIVE const char *tallix_compute(const char *line, std::size_t si
 // computation refuses, gives "error" and the message, as tallix_compute does.
 EMSCRIPTEN_KEEPALIVE const char *tallix_explain(const char *line, std::size_t size)
 {
-    const auto errorLine = [](std::string_view message) {
-        return keep("error\t" + tallix::escapeBatchText(message));
-    };
-    std::variant<tallix::PointsInput, std::string> parsed
-        = tallix::parseBatchCase(std::string_view(line, size));
-    if (const std::string *message = std::get_if<std::string>(&parsed))
-        return errorLine(*message);
-    std::vector<tallix::SheetItem> sheet;
-    try {
-        const tallix::PointsWorking working
-            = tallix::ExplainPoints(std::get<tallix::PointsInput>(parsed), tallix::dateSettings());
-        sheet = tallix::ReviewSheet(working, tallix::FormatDateText(tallix::TodayDate()));
-    } catch (const tallix::Error &error) {
-        return errorLine(error.message());
-    } catch (const std::exception &error) {
-        return errorLine(error.what());
-    }
-    const auto item = [](std::string_view kind, std::string_view caption,
-                         const std::vector<std::string> &figures = {}) {
-        std::string text = std::string(kind) + '\t' + tallix::escapeBatchText(caption);
-        for (const std::string &figure : figures)
-            text += '\t' + tallix::escapeBatchText(figure);
-        return text + '\n';
-    };
-    std::string out = item("section", tallix::kSheetSectionCaption);
-    for (const tallix::SheetItem &entry : sheet) {
-        const char *kind = "figure";
-        switch (entry.Kind) {
-        case tallix::SheetItemKind::Title:
-            kind = "title";
-            break;
-        case tallix::SheetItemKind::Date:
-            kind = "date";
-            break;
-        case tallix::SheetItemKind::Heading:
-            kind = "heading";
-            break;
-        case tallix::SheetItemKind::Columns:
-            kind = "columns";
-            break;
-        case tallix::SheetItemKind::Figure:
-            kind = "figure";
-            break;
-        case tallix::SheetItemKind::Note:
-            kind = "note";
-            break;
+    return caseItems(std::string_view(line, size), [](const tallix::PointsInput &input) {
+        const tallix::PointsWorking working = tallix::ExplainPoints(input, tallix::dateSettings());
+        const std::vector<tallix::SheetItem> sheet
+            = tallix::ReviewSheet(working, tallix::FormatDateText(tallix::TodayDate()));
+        std::string out = itemLine("section", tallix::kSheetSectionCaption);
+        for (const tallix::SheetItem &entry : sheet) {
+            const char *kind = "figure";
+            switch (entry.Kind) {
+            case tallix::SheetItemKind::Title:
+                kind = "title";
+                break;
+            case tallix::SheetItemKind::Date:
+                kind = "date";
+                break;
+            case tallix::SheetItemKind::Heading:
+                kind = "heading";
+                break;
+            case tallix::SheetItemKind::Columns:
+                kind = "columns";
+                break;
+            case tallix::SheetItemKind::Figure:
+                kind = "figure";
+                break;
+            case tallix::SheetItemKind::Note:
+                kind = "note";
+                break;
+            }
+            out += itemLine(kind, entry.Caption, entry.Figures);
         }
-        out += item(kind, entry.Caption, entry.Figures);
-    }
-    out += item("link", tallix::kSheetCaseLinkCaption);
-    out.pop_back(); // no line end after the last item, as after a batch result
-    return keep(std::move(out));
+        return out + itemLine("link", tallix::kSheetCaseLinkCaption);
+    });
+}
+
+// A batch line to what would change the figures of its case (points/whatif.h), one item a
+// line, tab-separated and escaped as tallix_explain's: "section" and the caption of the part of
+// the page that shows it; "answer" and the sentence; "columns" and the captions of the table;
+// for each change "row" and its label, seven figures and the change of the total, or its label
+// and a note only where it is not computed, a computed row's note following as "rownote" and
+// the note; "cap", the caption and the months to go, for each time cap; "rules" and the line of
+// the later rules where it applies. A case that does not compute gives "error" and the message,
+// as tallix_compute does.
+EMSCRIPTEN_KEEPALIVE const char *tallix_what_if(const char *line, std::size_t size)
+{
+    return caseItems(std::string_view(line, size), [](const tallix::PointsInput &input) {
+        const tallix::WhatIfAnswer answer = tallix::WhatIfPoints(input, tallix::dateSettings());
+        std::string out = itemLine("section", tallix::kWhatIfSectionCaption);
+        out += itemLine("answer", answer.Sentence);
+        const std::vector<std::string> columns(tallix::kWhatIfColumns.begin() + 1,
+                                               tallix::kWhatIfColumns.end());
+        out += itemLine("columns", tallix::kWhatIfColumns[0], columns);
+        for (const tallix::WhatIfRow &row : answer.Rows) {
+            std::vector<std::string> texts = tallix::WhatIfRowTexts(row);
+            if (!row.Computed) {
+                out += itemLine("row", texts.front(), {row.Note});
+                continue;
+            }
+            texts.resize(tallix::kWhatIfColumns.size()); // the label to the change of the total
+            out += itemLine("row", texts.front(), {texts.begin() + 1, texts.end()});
+            if (!row.Note.empty())
+                out += itemLine("rownote", row.Note);
+        }
+        for (const tallix::WhatIfCap &cap : answer.Caps)
+            out += itemLine("cap", cap.Caption, {cap.Text});
+        if (!answer.RulesLine.empty())
+            out += itemLine("rules", answer.RulesLine);
+        return out;
+    });
+}
+
+// Two batch lines, the case computed and the case that the fields show now: the note that says
+// which fields differ (points/sheet.h), or an empty text when none does or a line is malformed.
+EMSCRIPTEN_KEEPALIVE const char *tallix_stale_note(const char *computed, std::size_t computedSize,
+                                                   const char *shown, std::size_t shownSize)
+{
+    const auto computedCase = tallix::parseBatchCase(std::string_view(computed, computedSize));
+    const auto shownCase = tallix::parseBatchCase(std::string_view(shown, shownSize));
+    const auto *before = std::get_if<tallix::PointsInput>(&computedCase);
+    const auto *now = std::get_if<tallix::PointsInput>(&shownCase);
+    if (!before || !now)
+        return keep({});
+    const std::optional<tallix::SheetItem> note = tallix::StaleSheetNote(*before, *now);
+    return keep(note ? note->Caption : std::string());
 }
 
 // The size in bytes of the text that the last call returned.

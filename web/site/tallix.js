@@ -107,6 +107,9 @@
             defaultTexts: () => result(module._tallix_default_texts()),
             compute: (line) => withText(line, (at, size) => result(module._tallix_compute(at, size))),
             explain: (line) => withText(line, (at, size) => result(module._tallix_explain(at, size))),
+            whatIf: (line) => withText(line, (at, size) => result(module._tallix_what_if(at, size))),
+            staleNote: (computed, shown) => withText(computed, (at, size) =>
+                withText(shown, (shownAt, shownSize) => result(module._tallix_stale_note(at, size, shownAt, shownSize)))),
             parseDate: (text) => withText(text, (at, size) => module._tallix_parse_date(at, size)),
             formatDate: (date) => result(module._tallix_format_date(date)),
             makeDate: (year, month, day) => module._tallix_make_date(year, month, day),
@@ -321,6 +324,7 @@
         for (const value of document.querySelectorAll('#ResultValues .value'))
             keepCaptionBefore(value);
         showWorking(line, caseLink(texts, ratings));
+        showWhatIf(line);
         announce([...document.querySelectorAll('#ResultValues .value')]
             .map((value) => `${value.previousElementSibling.textContent} ${value.textContent}`)
             .join(', '));
@@ -410,17 +414,19 @@
     // figures, a table of its own part of the sheet), "note", and "link" (the caption of the
     // link to the case). A row with fewer figures than its table has columns has them in the
     // rightmost columns, its caption spanning the rest.
+    // An element made under a parent, with its text and class when given.
+    function element(tag, parent, text, className) {
+        const made = document.createElement(tag);
+        if (text !== undefined)
+            made.textContent = text;
+        if (className)
+            made.className = className;
+        parent.appendChild(made);
+        return made;
+    }
+
     function buildSheet(items, link) {
         const sheet = document.createDocumentFragment();
-        const element = (tag, parent, text, className) => {
-            const made = document.createElement(tag);
-            if (text !== undefined)
-                made.textContent = text;
-            if (className)
-                made.className = className;
-            parent.appendChild(made);
-            return made;
-        };
         const tables = [];
         let part = sheet;
         let table = null;
@@ -432,7 +438,7 @@
             }
             return table;
         };
-        for (const [kind, ...cells] of items) {
+        for (const [at, [kind, ...cells]] of items.entries()) {
             switch (kind) {
             case 'section':
                 $('WorkingCaption').textContent = cells[0];
@@ -462,9 +468,13 @@
             }
             case 'note':
             case 'link': {
-                part = sheet;
+                // A note that figures follow belongs to its part ("TIS + TIG + Dec + EPR as
+                // printed make ..."); the others close the sheet.
+                const within = kind === 'note' && items[at + 1]?.[0] === 'figure';
+                if (!within)
+                    part = sheet;
                 table = null;
-                const paragraph = element('p', sheet, cells[0], kind === 'note' ? 'note' : 'caselink');
+                const paragraph = element('p', part, cells[0], kind === 'note' ? 'note' : 'caselink');
                 if (kind === 'link') {
                     paragraph.append(' ');
                     element('a', paragraph, link).href = link;
@@ -483,22 +493,133 @@
         return sheet;
     }
 
+    // What would change the figures of the last computation that succeeded, beside its working
+    // and printed with it: the engine's sentence, its table of changes (a note under the row
+    // it belongs to), the months to the caps and the line on later rules, laid out here.
+    const whatIf = $('WhatIf');
+    let computedLine = null;
+
+    function showWhatIf(line) {
+        let items;
+        try {
+            items = engine.whatIf(line).split('\n').map((item) => item.split('\t').map((text) => engine.unescape(text)));
+        } catch (error) {
+            items = [['error']];
+        }
+        if (items[0][0] === 'error') {
+            whatIf.hidden = true;
+            computedLine = null;
+            return;
+        }
+        $('WhatIfRows').replaceChildren(buildWhatIf(items));
+        whatIf.hidden = false;
+        computedLine = line;
+        markStale();
+    }
+
+    function buildWhatIf(items) {
+        const part = document.createDocumentFragment();
+        let table = null;
+        let columns = 0;
+        let caps = null;
+        for (const [kind, ...cells] of items) {
+            switch (kind) {
+            case 'section':
+                $('WhatIfCaption').textContent = cells[0];
+                break;
+            case 'answer':
+                element('p', part, cells[0], 'answer');
+                break;
+            case 'columns': {
+                table = element('table', part);
+                const head = table.createTHead().insertRow();
+                cells.forEach((cell, i) => {
+                    element('th', head, cell, i > 0 ? 'figure' : undefined).scope = 'col';
+                });
+                columns = cells.length;
+                element('tbody', table);
+                break;
+            }
+            case 'row': {
+                const row = element('tr', table.tBodies[0]);
+                element('th', row, cells[0]).scope = 'row';
+                // A row with its note alone: the note across the figures' columns.
+                if (cells.length === 2) {
+                    element('td', row, cells[1], 'rownote').colSpan = columns - 1;
+                    break;
+                }
+                for (const cell of cells.slice(1))
+                    element('td', row, cell, 'figure');
+                break;
+            }
+            case 'rownote': {
+                const row = element('tr', table.tBodies[0], undefined, 'rownote');
+                element('td', row);
+                element('td', row, cells[0], 'rownote').colSpan = columns - 1;
+                break;
+            }
+            case 'cap':
+                caps = caps || element('ul', part, undefined, 'caps');
+                element('li', caps, `${cells[0]}: ${cells[1]}`);
+                break;
+            case 'rules': {
+                // Printed once: the sheet above says the same where its cycle is a later one.
+                const onSheet = [...$('Sheet').querySelectorAll('p.note')].some((p) => p.textContent === cells[0]);
+                element('p', part, cells[0], onSheet ? 'note onsheet' : 'note');
+                break;
+            }
+            default:
+                break; // an item of a later engine that this page does not know
+            }
+        }
+        return part;
+    }
+
+    // A field changed since the last computation that succeeded: its working and its what-if
+    // say so at their heads, in the engine's words, and print so.
+    function markStale() {
+        const shown = textFields.map((id) => engine.escape($(id).value)).join('\t') + '\t' + rowLetters.map(rating).join('');
+        const note = computedLine === null ? '' : engine.staleNote(computedLine, shown);
+        for (const [id, before] of [['Sheet', 'section'], ['WhatIfRows', 'p.answer']]) {
+            const box = $(id);
+            let paragraph = box.querySelector(':scope > p.stale');
+            if (!note) {
+                paragraph?.remove();
+                continue;
+            }
+            if (!paragraph) {
+                paragraph = document.createElement('p');
+                paragraph.className = 'note stale';
+                box.insertBefore(paragraph, box.querySelector(`:scope > ${before}`));
+            }
+            paragraph.textContent = note;
+        }
+    }
+    // Whatever changes a field (typing, the calendar, a paste, a rating's button) ends in one
+    // of these events.
+    for (const type of ['input', 'change', 'keyup', 'pointerup', 'focusout'])
+        document.addEventListener(type, () => { if (engine && computedLine !== null) markStale(); });
+    openWhilePrinting(whatIf);
+
     function reviewSheet() {
         if (reviewSheetItem.getAttribute('aria-disabled') !== 'true')
             window.print();
     }
 
-    // Printed, the sheet is whole, folded on the screen or not.
-    let foldedBeforePrint = false;
-    window.addEventListener('beforeprint', () => {
-        foldedBeforePrint = !working.open;
-        working.open = true;
-    });
-    window.addEventListener('afterprint', () => {
-        if (foldedBeforePrint)
-            working.open = false;
-        foldedBeforePrint = false;
-    });
+    // Printed, a section is whole, folded on the screen or not.
+    function openWhilePrinting(section) {
+        let foldedBeforePrint = false;
+        window.addEventListener('beforeprint', () => {
+            foldedBeforePrint = !section.open;
+            section.open = true;
+        });
+        window.addEventListener('afterprint', () => {
+            if (foldedBeforePrint)
+                section.open = false;
+            foldedBeforePrint = false;
+        });
+    }
+    openWhilePrinting(working);
 
     // Of the input's own edits only these delete; the rest (paste, drop, cut, undo) are refused,
     // as the window's field refuses their keys.
