@@ -18,6 +18,9 @@ X server as a user's would. The check fails when
   - the help window does not say a link's text as a link on Tab (not as selected text), the new
     title on following it, or a line of the page on an arrow key, one screen line at a time
     through a long paragraph;
+  - Ctrl+R before a Compute does not say why nothing opens; after a Compute of the second worked
+    example, the What If box does not say its sentence as it opens, or a row is not read with
+    its column captions; the review sheet is not read line by line with the arrow keys;
   - the page in Chromium (under the same X server, beside the same Orca) does not speak the
     same sentence of results once per Compute, speaks its error box more than once or without
     its title and message, or does not present its About box as a dialog with its texts, whose
@@ -150,6 +153,18 @@ def said_before(said, text):
 
 def days(said):
     return [DAY.search(line).group(0) for line in said if DAY.search(line)]
+
+
+def controls_compute(speech, what):
+    """Alt+C, then Return on the menu's first item, Compute; what Orca says next is heard from
+    the mark that this sets."""
+    speech.mark()
+    speech.chord("alt", "c")
+    if not speech.wait_for("Compute", what + " does not open the Controls menu"):
+        return False
+    speech.mark()
+    xdotool("key", "Return")
+    return True
 
 
 def check_compute(speech):
@@ -475,16 +490,23 @@ def start_orca(processes, env, work):
     return speech
 
 
-def check_desktop(processes, env, work, speech):
+def start_program(processes, env, work, log_name):
+    """The program on the X server, its window focused and presented; the process and the
+    window, or None where Orca does not present it."""
     program_env = dict(env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                        QT_ACCESSIBILITY="1")
-    speech.mark()
     program = processes.start([PROGRAM], env=program_env,
-                              stdout=open(os.path.join(work, "app.log"), "wb"),
+                              stdout=open(os.path.join(work, log_name), "wb"),
                               stderr=subprocess.STDOUT)
     window = xdotool("search", "--sync", "--onlyvisible", "--pid", str(program.pid), "--name",
                      "^Tallix Computer$", output=True)[0]
     xdotool("windowfocus", "--sync", window)
+    return program, window
+
+
+def check_desktop(processes, env, work, speech):
+    speech.mark()
+    program, window = start_program(processes, env, work, "app.log")
     if not speech.wait_for("Tallix Computer frame", "the window is not presented"):
         return
     if (check_compute(speech) and check_calendar(speech) and check_invalid_date(speech)
@@ -495,6 +517,130 @@ def check_desktop(processes, env, work, speech):
         check_help_lines(speech)
     if program.poll() is not None:
         fail("the program ended with code %s" % program.returncode)
+
+
+# The second worked example as typed into a fresh window, field by field from Compute on: the
+# three dates (the month part is selected as Tab comes to the field, and the separator moves on
+# to the next part), the pay grade, the medals, the cutoff, and the ratings of rows A to E
+# (Space chooses the focused 5, Right moves on to the next rating and chooses it).
+SECOND_EXAMPLE_KEYS = (
+    ["Tab", "0", "3", "slash", "3", "1", "slash", "2", "0", "0", "1"],
+    ["Tab", "0", "6", "slash", "2", "0", "slash", "1", "9", "8", "5"],
+    ["Tab", "0", "9", "slash", "1", "5", "slash", "1", "9", "9", "8"],
+    ["Tab", "6"], ["Tab", "1"], ["Tab", "2"], ["Tab", "3"],
+    ["Tab", "2", "9", "9", "period", "7", "5"],
+    ["Tab", "space"], ["Tab", "space"], ["Tab", "Right"], ["Tab", "space"],
+    ["Tab", "Right", "Right"],
+)
+SECOND_RESULTS = ("TIS: 31.50, TIG: 15.50, Dec: 14.00, EPR: 121.50, Your Total: 182.50, "
+                  "Points Needed: 117.25, Needed/Test: 58.63")
+WHAT_IF_SENTENCE = ("None of these changes reaches the cutoff: with the best of them, the next "
+                    "cycle (03/31/2002), 109.25 points are still needed.")
+# How Orca names the keys of Ctrl+R and Ctrl+I: by the control characters that they type.
+CTRL_R = "r|\x12"
+CTRL_I = "i|\t"
+# Rows of the What If box as Orca reads them, each figure after its column's caption.
+WHAT_IF_ROWS = (
+    ("One more MSM", "TIS 31.50", "TIG 15.50", "Dec 19.00", "EPR 121.50", "Total 187.50",
+     "Points Needed 112.25", "Needed/Test 56.13", "Total change +5.00"),
+    ("One more CM", "Dec 17.00", "Total 185.50", "Total change +3.00"),
+)
+
+
+def check_desktop_what_if(processes, env, work, speech):
+    """A fresh window: Ctrl+R before a Compute says why nothing opens; the second worked
+    example typed in and computed; Ctrl+I: the box says its sentence and reads its first row,
+    Down the next, each figure with its caption; Escape; Ctrl+R: the sheet's lines one at a
+    time on Down."""
+    # The windows of the walk before end first: Orca would follow their focus.
+    for earlier in list(processes.started):
+        if earlier.args[0] == PROGRAM:
+            processes.end(earlier)
+    speech.mark()
+    program, window = start_program(processes, env, work, "app-what-if.log")
+    if not speech.wait_for("Compute push button", "the fresh window does not start on Compute"):
+        return
+    speech.mark()
+    speech.chord("ctrl", "r", CTRL_R)
+    if not speech.wait_for("there is none yet: press Compute first",
+                           "Ctrl+R before a Compute does not say why nothing opens"):
+        return
+    speech.mark()
+    xdotool("key", "Return")
+    if not speech.wait_for("Compute", "closing the box does not take the focus back to Compute"):
+        return
+    for keys in SECOND_EXAMPLE_KEYS:
+        speech.mark()
+        xdotool("key", *keys)
+        if not speech.wait(lambda said: any(line and line not in KEY_ECHO for line in said),
+                           "typing %r into the window says nothing" % (keys,)):
+            return
+    if not controls_compute(speech, "Alt+C"):
+        return
+    if not speech.wait_for(SECOND_RESULTS, "the second worked example does not compute"):
+        return
+    if check_what_if_box(speech, window):
+        check_sheet_lines(speech, window)
+    if program.poll() is not None:
+        fail("the program ended with code %s" % program.returncode)
+
+
+def closed_to(speech, window, title, what):
+    """Waits until the box of that title is gone, and gives the window the keyboard focus back,
+    which an X server without a window manager does not of itself."""
+    until(lambda: not xdotool("search", "--onlyvisible", "--name", title, output=True,
+                              may_fail=True), what)
+    speech.mark()
+    xdotool("windowfocus", "--sync", window)
+    return bool(speech.wait_for("Tallix Computer", "the window is not back after " + what))
+
+
+def check_what_if_box(speech, window):
+    speech.mark()
+    speech.chord("ctrl", "i", CTRL_I)
+    if not speech.wait_for(WHAT_IF_ROWS[0][0], "Ctrl+I does not open the What If box on a row"):
+        return False
+    if not speech.wait(lambda said: all(part in " ".join(said) for part in WHAT_IF_ROWS[0]),
+                       "the first row of the What If box is not read with its captions"):
+        return False
+    said = speech.since()
+    print("orca-check: the What If box opens with: %r" % said)
+    if not any("What If dialog" in line for line in said):
+        fail("the What If box is not announced as a dialog with its title: %r" % said)
+    if not any(WHAT_IF_SENTENCE in line for line in said):
+        fail("the What If box does not say its sentence as it opens: %r" % said)
+    speech.mark()
+    xdotool("key", "Down")
+    if not speech.wait(lambda said: all(part in " ".join(said) for part in WHAT_IF_ROWS[1]),
+                       "Down in the What If box does not read the next row with its captions"):
+        return False
+    print("orca-check: Down in the What If box: %r" % speech.since())
+    xdotool("key", "Escape")
+    return closed_to(speech, window, "^What If$", "Escape in the What If box")
+
+
+def check_sheet_lines(speech, window):
+    speech.mark()
+    speech.chord("ctrl", "r", CTRL_R)
+    if not speech.wait_for("Tallix Computer: review sheet",
+                           "Ctrl+R does not open the sheet on its first line"):
+        return
+    said = speech.since()
+    if any(len(line) > 600 for line in said):
+        fail("the sheet is read in one breath as it opens: %r" % said)
+    heard = []
+    for line in ("Computed on: ", "Inputs as typed", "End of cycle: 03/31/2001",
+                 "Date of service: 06/20/1985"):
+        speech.mark()
+        xdotool("key", "Down")
+        if not speech.wait_for(line, "Down in the sheet does not read the line '%s'" % line):
+            return
+        heard.extend(speech.since())
+    print("orca-check: Down in the sheet: %r" % heard)
+    if any("Time in service" in line for line in heard):
+        fail("Down reads more than one line of the sheet: %r" % heard)
+    xdotool("key", "Escape")
+    closed_to(speech, window, "^Review Sheet$", "Escape in the sheet")
 
 
 def check_page(processes, env, work, speech):
@@ -562,12 +708,8 @@ def check_page_error_box(speech):
         fail("Shift+Tab on the page does not reach the pay grade")
         return
     xdotool("key", "x")
-    speech.mark()
-    speech.chord("alt", "c")
-    if not speech.wait_for("Compute", "Alt+C on the page does not open the Controls menu"):
+    if not controls_compute(speech, "Alt+C on the page"):
         return
-    speech.mark()
-    xdotool("key", "Return")
     message = "'x' is not a valid integer value."
     if not speech.wait_for("OK", "the page's error box is not heard with its OK button"):
         return
@@ -639,6 +781,7 @@ def main():
         env = start_environment(processes, work)
         speech = start_orca(processes, env, work)
         check_desktop(processes, env, work, speech)
+        check_desktop_what_if(processes, env, work, speech)
         check_page(processes, env, work, speech)
     finally:
         processes.end_all()

@@ -282,24 +282,15 @@ private slots:
         });
         form.findChild<QAction *>(QStringLiteral("About1"))->trigger();
         QCOMPARE(parent, form.windowHandle());
-        // The client areas' centres, but for the difference of the two title bars' heights.
-        const QPoint off = centre - form.geometry().center();
-        QVERIFY2(qAbs(off.x()) <= 2 && qAbs(off.y()) <= scaled(30),
-                 qPrintable(QStringLiteral("%1, %2 from the window's centre").arg(off.x()).arg(off.y())));
+        const QString off = offCentre(centre, &form);
+        QVERIFY2(off.isEmpty(), qPrintable(off));
     }
 
     // Whatever state the window system asks of the open box (a title bar that the toolkit draws
     // itself offers maximize and minimize whatever the flags; a window manager's keys offer
     // full screen), the box stays open and modal, in its normal state and size, the focus where
     // it was; a minimized box would leave the program with no window that answers.
-    void staysOpenAndNormalWhateverTheWindowSystemAsks_data()
-    {
-        QTest::addColumn<Qt::WindowStates>("asked");
-        QTest::addRow("maximized") << Qt::WindowStates(Qt::WindowMaximized);
-        QTest::addRow("full screen") << Qt::WindowStates(Qt::WindowFullScreen);
-        QTest::addRow("minimized") << Qt::WindowStates(Qt::WindowMinimized);
-        QTest::addRow("minimized and maximized") << (Qt::WindowMinimized | Qt::WindowMaximized);
-    }
+    void staysOpenAndNormalWhateverTheWindowSystemAsks_data() { addAskedWindowStates(); }
     void staysOpenAndNormalWhateverTheWindowSystemAsks()
     {
         QFETCH(Qt::WindowStates, asked);

@@ -575,9 +575,10 @@ private slots:
             }
             return texts;
         };
-        // The review sheet, added to the design, has the one shortcut.
+        // The review sheet and the what-if box, added to the design, have the only shortcuts.
         QCOMPARE(items("Controls1"),
-                 (QStringList {"Compute", "-", "&Review Sheet…", "Ctrl+R", "-", "&Exit"}));
+                 (QStringList {"Compute", "-", "&Review Sheet…", "Ctrl+R", "What &If…", "Ctrl+I",
+                               "-", "&Exit"}));
         QCOMPARE(items("Help1"), (QStringList {"Contents", "-", "About"}));
     }
 

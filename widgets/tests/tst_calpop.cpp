@@ -424,7 +424,7 @@ void TestCalPop::aPickIsWrittenBeforeTheFieldHasTheFocusBack()
     connect(m_w->field, &QLineEdit::textChanged, this,
             [&] { focusedAtWriting << m_w->field->hasFocus(); });
     if (byMouse) {
-        const QPoint day = popup->grid().CellRect(popup->grid().currentCell() + 1).center();
+        const QPoint day = popup->grid().CellRect(popup->grid().model().currentCell() + 1).center();
         QTest::mouseClick(popup, Qt::LeftButton, {}, day);
     } else {
         QTest::keyClick(popup, Qt::Key_Right);
