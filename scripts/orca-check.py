@@ -161,15 +161,15 @@ def days(said):
     return [DAY.search(line).group(0) for line in said if DAY.search(line)]
 
 
-def controls_compute(speech, what):
-    """Alt+C, then Return on the menu's first item, Compute; what Orca says next is heard from
-    the mark that this sets."""
+def controls_compute(speech, what, key="Return"):
+    """Alt+C, then Return on the menu's first item, Compute (or another key: an item's letter);
+    what Orca says next is heard from the mark that this sets."""
     speech.mark()
     speech.chord("alt", "c")
     if not speech.wait_for("Compute", what + " does not open the Controls menu"):
         return False
     speech.mark()
-    xdotool("key", "Return")
+    xdotool("key", key)
     return True
 
 
@@ -904,12 +904,8 @@ def check_page_first_box_after_print(speech):
         return
     if any("http" in line for line in speech.since()):
         fail("the link to the case is spelled out: %r" % speech.since())
-    speech.mark()
-    speech.chord("alt", "c")
-    if not speech.wait_for("Compute", "Alt+C on the page does not open the Controls menu"):
+    if not controls_compute(speech, "Alt+C on the page", "r"):
         return
-    speech.mark()
-    xdotool("key", "r")
     if not speech.wait_for("Save", "Review Sheet… does not open the browser's print"):
         return
     speech.mark()

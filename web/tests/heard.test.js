@@ -8,12 +8,12 @@
 //                                     build with tallix-points, default build)
 'use strict';
 const assert = require('node:assert/strict');
-const { execFileSync, spawnSync } = require('node:child_process');
+const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
-const { openSite } = require('./browser.js');
+const { openSite, papers, printToPdf } = require('./browser.js');
 
 const root = path.join(__dirname, '..', '..');
 const site = path.join(root, 'build-web', 'site');
@@ -184,13 +184,9 @@ describe('the working sheet', () => {
 
     test('with a 200-character cutoff prints on one page, every caption whole on its lines', async () => {
         await open(cases[2]);
-        for (const [name, paper] of Object.entries({ A4: [8.27, 11.69], Letter: [8.5, 11] })) {
-            const { data } = await page.send('Page.printToPDF', { paperWidth: paper[0], paperHeight: paper[1], printBackground: true });
-            const file = path.join(scratch, `long-${name}.pdf`);
-            fs.writeFileSync(file, Buffer.from(data, 'base64'));
-            const pages = Number(execFileSync('pdfinfo', [file], { encoding: 'utf8' }).match(/^Pages:\s+(\d+)$/m)[1]);
+        for (const [name, paper] of Object.entries(papers)) {
+            const { pages, text } = await printToPdf(page, path.join(scratch, `long-${name}.pdf`), paper);
             assert.equal(pages, 1, `${name}: ${pages} pages`);
-            const text = execFileSync('pdftotext', ['-layout', file, '-'], { encoding: 'utf8' });
             for (const caption of ['Tallix Computer: review sheet', 'Inputs as typed', 'Time in service (TIS)', 'Estimated cutoff', 'Decorations (Dec)'])
                 assert.ok(text.includes(caption), `${name}: '${caption}' not printed whole`);
             assert.ok(text.replace(/\s+/g, '').includes(`250.${'0'.repeat(196)}`), `${name}: the cutoff not printed whole`);
