@@ -808,11 +808,13 @@ def start_page_session(processes, env, work, speech, url, name):
 
 
 def shift_tab_to(speech, text, what, limit=25):
-    """Shift+Tab until Orca says text."""
+    """Shift+Tab until Orca says text. A date field's "opens dialog", which Orca says after the
+    field, is no answer to the next Shift+Tab."""
     for _ in range(limit):
         speech.mark()
         speech.chord("shift", "Tab", "Backtab|ISO_Left_Tab")
-        if not speech.wait(lambda said: any(line and line not in KEY_ECHO for line in said),
+        if not speech.wait(lambda said: any(line and line not in KEY_ECHO and line != "opens dialog"
+                                            for line in said),
                            "Shift+Tab on the page says nothing"):
             return False
         if text in " ".join(speech.since()):
