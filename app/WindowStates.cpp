@@ -11,6 +11,12 @@
 
 #include <algorithm>
 
+#ifdef TALLIX_HAVE_XCB
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
+
 namespace WindowStates {
 
 namespace {
@@ -268,6 +274,29 @@ void bringBack(QWidget *window)
     }
     window->raise();
     window->activateWindow();
+}
+
+QPoint clientPlace(const QWidget *window)
+{
+#ifdef TALLIX_HAVE_XCB
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 && window->windowHandle() && window->windowHandle()->handle()) {
+        xcb_connection_t *connection = x11->connection();
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_translate_coordinates_reply_t *reply = xcb_translate_coordinates_reply(
+            connection,
+            xcb_translate_coordinates(connection, xcb_window_t(window->winId()), root, 0, 0),
+            nullptr);
+        if (reply) {
+            // In the toolkit's device-independent pixels.
+            const qreal ratio = window->devicePixelRatioF();
+            const QPoint place(qRound(reply->dst_x / ratio), qRound(reply->dst_y / ratio));
+            std::free(reply);
+            return place;
+        }
+    }
+#endif
+    return window->geometry().topLeft();
 }
 
 bool onWayland()

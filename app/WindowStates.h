@@ -6,6 +6,7 @@
 // anew where the compositor would otherwise keep it so.
 
 #include <QFlags>
+#include <QPoint>
 
 class QWidget;
 
@@ -31,6 +32,10 @@ void keepModalBoxesInFront();
 // from a minimize, raised and activated where the window system lets the program do so, shown
 // anew on Wayland, where it does not.
 void bringBack(QWidget *window);
+
+// The top left corner of the window's client area on the screen, as the window system has it
+// (the X server's own answer, where a window manager may have told the toolkit otherwise).
+QPoint clientPlace(const QWidget *window);
 
 // Whether the program runs on a Wayland compositor.
 bool onWayland();

@@ -3,7 +3,7 @@
 # What building and running the program needs.
 TALLIX_RUN_PACKAGES=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools
+    qt6-base-dev qt6-base-dev-tools libxcb1-dev
     fonts-wine fonts-liberation
 )
 # What building the Debian packages and checking them needs.
@@ -13,7 +13,7 @@ TALLIX_RUN_PACKAGES=(
 # plugin; mutter, nested in Xvfb) and the clean-root proof (debootstrap).
 TALLIX_PACKAGING_PACKAGES=(
     build-essential debhelper dpkg-dev devscripts lintian fakeroot git
-    g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools librsvg2-bin
+    g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libxcb1-dev librsvg2-bin
     libgtest-dev libgmock-dev qt6-base-private-dev fonts-wine fonts-liberation poppler-utils
     desktop-file-utils appstream man-db
     weston qt6-wayland libweston-10-dev gcc pkg-config python3
