@@ -30,12 +30,15 @@ TALLIX_WEB_PACKAGES=(
 TALLIX_ACCESSIBILITY_PACKAGES=(
     at-spi2-core python3-pyatspi dbus-daemon orca
 )
-# What the tests need besides (poppler-utils: pdftotext reads the printed review sheet back).
+# What the tests need besides (poppler-utils: pdftotext reads the printed review sheet back;
+# icewm, a second window manager of the end-to-end check; ImageMagick reads the checks' shots;
+# kwin, with its own title bar, for the kwin check).
 TALLIX_TEST_PACKAGES=(
     "${TALLIX_RUN_PACKAGES[@]}"
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     qt6-base-private-dev poppler-utils
     xvfb xauth x11-utils xdotool openbox wmctrl libx11-dev libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
+    icewm imagemagick kwin-wayland kwin-style-breeze
     clang libclang-rt-14-dev
     g++-aarch64-linux-gnu qemu-user
     "${TALLIX_PACKAGING_PACKAGES[@]}"
