@@ -221,11 +221,16 @@ window_closed() {
     timeout 10 bash -c "while xwininfo -id $1 2>/dev/null | grep -q IsViewable; do sleep 0.1; done" \
         || fail "$2 did not close"
 }
+# Opens a menu of the main window by its access letter, as a user types it: the open menu is a
+# window of its own, named after the program.
+open_menu() {
+    xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers "alt+$1"
+    timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^tallix-computer$' >/dev/null \
+        || fail "${wm:+$wm: }the menu of Alt+$1 did not open"
+}
 fullscreen_taken_back "$window" "main window"
-xdotool windowfocus --sync "$window"
-xdotool key --clearmodifiers alt+h
-timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^tallix-computer$' >/dev/null \
-    || fail "the Help menu did not open"
+open_menu h
 xdotool key Up Return
 about=$(window_named '^About Tallix Computer 3\.1$')
 # It opens centred on the main window: exactly, or, when openbox has not yet told the box's
@@ -245,24 +250,17 @@ echo "e2e: the About box opened centred on the main window, at $ax, $ay"
 fullscreen_taken_back "$about" "About box"
 xdotool key --clearmodifiers Return
 window_closed "$about" "the About box"
-xdotool windowfocus --sync "$window"
-xdotool key --clearmodifiers alt+h
-timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^tallix-computer$' >/dev/null \
-    || fail "the Help menu did not open"
+open_menu h
 xdotool key Return
 help=$(window_named '^Tallix Computer Help: ')
 fullscreen_taken_back "$help" "help window"
 xdotool windowclose "$help"
-xdotool windowfocus --sync "$window"
-xdotool key --clearmodifiers alt+c
-timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^tallix-computer$' >/dev/null \
-    || fail "the Controls menu did not open"
+open_menu c
 # Compute with the end of cycle's month typed over as 13.
 xdotool key Escape
 xdotool windowfocus --sync "$window"
-xdotool key --clearmodifiers Tab 1 3 alt+c
-timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^tallix-computer$' >/dev/null \
-    || fail "the Controls menu did not open"
+xdotool key --clearmodifiers Tab 1 3
+open_menu c
 xdotool key Return
 stop=$(window_named '^Tallix Computer 3\.1$')
 fullscreen_taken_back "$stop" "stop box"
@@ -270,19 +268,9 @@ xdotool key --clearmodifiers Return
 window_closed "$stop" "the stop box"
 
 # Controls, Exit by its access letters, as a user types them.
-xdotool windowfocus --sync "$window"
-xdotool key --clearmodifiers alt+c
-# The open menu is a window of its own, named after the program.
-timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^tallix-computer$' >/dev/null \
-    || fail "the Controls menu did not open"
+open_menu c
 xdotool key e
-
-status=0
-timeout 20 tail --pid="$app_pid" -f /dev/null || fail "the program did not end after Exit"
-wait "$app_pid" || status=$?
-app_pid=
-[ "$status" -eq 0 ] || fail "exit code $status: $(tail -n 40 "$work/app.log")"
-echo "e2e: Controls, Exit ended the program with exit code 0"
+program_ends_cleanly "Controls, Exit"
 
 # At a scale factor of 2 the screen offers 512 x 384 window pixels, less than the help window's
 # usual size: its first opening, before the window manager has told its frame, fits the screen
@@ -308,10 +296,7 @@ help_fits() {
         && [ $((y + h + bottom)) -le "$screen" ]
 }
 for opening in first second; do
-    xdotool windowfocus --sync "$window"
-    xdotool key --clearmodifiers alt+h
-    timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^tallix-computer$' >/dev/null \
-        || fail "the Help menu did not open"
+    open_menu h
     xdotool key Return
     help=
     for _ in $(seq 100); do
@@ -374,10 +359,7 @@ places_and_sizes() {
         || fail "$wm: no window appeared: $(cat "$work/app.log")"
     local showing about last= place places=
     for showing in 1 2 3; do
-        xdotool windowfocus --sync "$window"
-        xdotool key --clearmodifiers alt+h
-        timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^tallix-computer$' >/dev/null \
-            || fail "$wm: the Help menu did not open"
+        open_menu h
         xdotool key Up Return
         about=$(window_named '^About Tallix Computer 3\.1$')
         framed() { xprop -id "$about" -notype _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '; }
@@ -397,9 +379,8 @@ places_and_sizes() {
     size_taken_back "$window" "the main window" wmctrl
     # A stop box: 13 typed over the end of cycle's month, then Controls, Compute.
     xdotool windowfocus --sync "$window"
-    xdotool key --clearmodifiers Tab 1 3 alt+c
-    timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^tallix-computer$' >/dev/null \
-        || fail "$wm: the Controls menu did not open"
+    xdotool key --clearmodifiers Tab 1 3
+    open_menu c
     xdotool key Return
     stop=$(window_named '^Tallix Computer 3\.1$')
     size_taken_back "$stop" "the stop box" xdotool
