@@ -242,7 +242,12 @@ shown_anew_since() {
 # Waits until the program ($app_pid) has ended after WHAT, with exit code 0.
 program_ends_cleanly() {
     local status=0
-    timeout 30 tail --pid="$app_pid" -f /dev/null || fail "the program did not end after $1"
+    if ! timeout 30 tail --pid="$app_pid" -f /dev/null; then
+        # Where it hangs, where gdb is installed.
+        command -v gdb >/dev/null && timeout 60 gdb -p "$app_pid" -batch -ex "thread apply all bt" \
+            >"$work/stacks.txt" 2>&1
+        fail "the program did not end after $1${TALLIX_KEEP:+ (its stacks in stacks.txt)}"
+    fi
     wait "$app_pid" || status=$?
     app_pid=
     [ "$status" -eq 0 ] || fail "exit code $status after $1: $(grep -v '^\[' "$work/app.log" | tail -n 40)"
