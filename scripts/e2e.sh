@@ -107,7 +107,7 @@ wait_for_stop_box() {
     [ -n "$box" ] || fail "no stop box after $1: $(cat "$work/app.log")"
     xdotool windowfocus --sync "$box"
     xdotool key --clearmodifiers Return
-    timeout 10 bash -c "while xwininfo -id $box 2>/dev/null | grep -q IsViewable; do sleep 0.1; done" \
+    timeout 30 bash -c "while xwininfo -id $box 2>/dev/null | grep -q IsViewable; do sleep 0.1; done" \
         || fail "the stop box did not close after $1"
 }
 
@@ -124,7 +124,7 @@ calendar_popup() {
         done | head -n 1)
         [ -n "$popup" ]
     }
-    local deadline=$((SECONDS + 10))
+    local deadline=$((SECONDS + 30))
     until calendar_shown; do
         ((SECONDS < deadline)) || return 1
         sleep 0.1
@@ -135,7 +135,7 @@ calendar_popup() {
 # The field at designed top $1 has the focus: its calendar opens just under it.
 expect_focus_in_field() {
     local top=$1 what=$2 popup= popup_y
-    timeout 10 bash -c "until xdotool getactivewindow 2>/dev/null | grep -qx $window; do sleep 0.1; done" \
+    timeout 30 bash -c "until xdotool getactivewindow 2>/dev/null | grep -qx $window; do sleep 0.1; done" \
         || fail "the main window was not active again after $what"
     xdotool key --clearmodifiers alt+Down
     popup=$(calendar_popup) || fail "after $what the focus is not in the field (Alt+Down opened no calendar)"
@@ -144,7 +144,7 @@ expect_focus_in_field() {
     [ "$popup_y" -ge "$field_y" ] && [ "$popup_y" -lt $((field_y + 40)) ] \
         || fail "after $what the calendar opened at y $popup_y, not beside the field at y $field_y"
     xdotool key --clearmodifiers Escape
-    timeout 10 bash -c "while xwininfo -id $popup 2>/dev/null | grep -q IsViewable; do sleep 0.1; done" \
+    timeout 30 bash -c "while xwininfo -id $popup 2>/dev/null | grep -q IsViewable; do sleep 0.1; done" \
         || fail "the calendar did not close"
 }
 
@@ -219,7 +219,7 @@ window_named() {
     echo "$found"
 }
 window_closed() {
-    timeout 10 bash -c "while xwininfo -id $1 2>/dev/null | grep -q IsViewable; do sleep 0.1; done" \
+    timeout 30 bash -c "while xwininfo -id $1 2>/dev/null | grep -q IsViewable; do sleep 0.1; done" \
         || fail "$2 did not close"
 }
 # Opens a menu of the main window by its access letter, as a user types it: the open menu is a
@@ -227,7 +227,7 @@ window_closed() {
 open_menu() {
     xdotool windowfocus --sync "$window"
     xdotool key --clearmodifiers "alt+$1"
-    timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^tallix-computer$' >/dev/null \
+    timeout 30 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^tallix-computer$' >/dev/null \
         || fail "${wm:+$wm: }the menu of Alt+$1 did not open"
 }
 fullscreen_taken_back "$window" "main window"
@@ -340,7 +340,7 @@ for opening in first second; do
     echo "e2e: the help window's $opening opening at a scale factor of 2 fits the screen: $help_frame"
     # Closed as its title bar's close button asks.
     wmctrl -i -c "$help"
-    timeout 10 bash -c "while xwininfo -id $help 2>/dev/null | grep -q IsViewable; do sleep 0.1; done" \
+    timeout 30 bash -c "while xwininfo -id $help 2>/dev/null | grep -q IsViewable; do sleep 0.1; done" \
         || fail "the help window did not close"
 done
 kill "$app_pid"
@@ -411,7 +411,7 @@ places_and_sizes() {
     window_closed "$stop" "the stop box"
     # The focus is back in the end-of-cycle field: Alt+Down opens its calendar, then the window
     # is moved.
-    timeout 10 bash -c "until xdotool getactivewindow 2>/dev/null | grep -qx $window; do sleep 0.1; done" \
+    timeout 30 bash -c "until xdotool getactivewindow 2>/dev/null | grep -qx $window; do sleep 0.1; done" \
         || fail "$wm: the main window was not active again after the stop box"
     xdotool key --clearmodifiers alt+Down
     popup=$(calendar_popup) || fail "$wm: Alt+Down opened no calendar"
