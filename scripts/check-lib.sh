@@ -12,6 +12,7 @@
 #                          check_alive, which the check may define to fail when its program or
 #                          compositor has ended
 #   start_xvfb             an X server on a free display of its own, 1024 x 768, as DISPLAY
+#   start_session_bus      a session bus of the check's own, its address in $check_bus
 #   keep_desktop_out       the machine's cursor, icon and GTK themes and the user's settings
 #                          out of the run, so that shots and focus do not depend on them
 # Pixels are read by ImageMagick (img_* below).
@@ -69,6 +70,15 @@ start_xvfb() {
     track $!
     read -r -t 60 display_number <"$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     export DISPLAY=":$display_number"
+}
+
+# A private session bus, its address in $check_bus; ended at exit with the rest (a
+# dbus-run-session would leave its bus and its command running when it is ended).
+start_session_bus() {
+    mkfifo "$work/bus-address"
+    dbus-daemon --session --nofork --print-address=3 3>"$work/bus-address" >/dev/null 2>&1 &
+    track $!
+    read -r -t 60 check_bus <"$work/bus-address" || fail "no session bus started"
 }
 
 keep_desktop_out() {

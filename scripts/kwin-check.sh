@@ -16,7 +16,7 @@ check_name=kwin-check
 . scripts/check-lib.sh
 program=$check_build/app/tallix-computer
 [ -x "$program" ] || fail "$program is not built"
-need_tools kwin_wayland Xvfb xdotool xwininfo dbus-run-session dbus-send
+need_tools kwin_wayland Xvfb xdotool xwininfo dbus-daemon dbus-send
 ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 \
     || fail "the toolkit's Wayland plugin is missing (qt6-wayland)"
 ls /usr/lib/*/qt5/plugins/org.kde.kdecoration2/breezedecoration.so >/dev/null 2>&1 \
@@ -31,10 +31,11 @@ socket=tallix-kwin-$$
 # makes the kernel run it in secure mode, and then the nested session's environment is not
 # honoured: a plain copy has no capability.
 cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
-# kwin on a private session bus, whose address the check keeps to run scripts in it; scripts
-# print into kwin's log.
-QT_LOGGING_RULES="kwin_scripting.debug=true" dbus-run-session -- bash -c \
-    'echo "$DBUS_SESSION_BUS_ADDRESS" >"$1/bus"; shift; exec "$@"' _ "$work" \
+# kwin on a private session bus, where the check runs scripts in it; scripts print into kwin's
+# log.
+start_session_bus
+echo "$check_bus" >"$work/bus"
+DBUS_SESSION_BUS_ADDRESS=$check_bus QT_LOGGING_RULES="kwin_scripting.debug=true" \
     "$work/kwin_wayland" --x11-display "$DISPLAY" --socket "$socket" --width 800 --height 600 \
     --no-lockscreen >"$work/kwin.log" 2>&1 &
 session_pid=$!

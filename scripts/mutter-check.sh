@@ -20,7 +20,7 @@ check_name=mutter-check
 . scripts/check-lib.sh
 program=$check_build/app/tallix-computer
 [ -x "$program" ] || fail "$program is not built"
-need_tools mutter Xvfb xdotool xwininfo dbus-run-session convert compare import
+need_tools mutter Xvfb xdotool xwininfo dbus-daemon convert compare import
 
 keep_desktop_out
 start_xvfb
@@ -28,7 +28,8 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 socket=tallix-mutter-$$
 # mutter on a private session bus, its settings in memory.
-GSETTINGS_BACKEND=memory dbus-run-session -- mutter --wayland --no-x11 --nested \
+start_session_bus
+GSETTINGS_BACKEND=memory DBUS_SESSION_BUS_ADDRESS=$check_bus mutter --wayland --no-x11 --nested \
     --wayland-display="$socket" >"$work/mutter.log" 2>&1 &
 session_pid=$!
 track "$session_pid"
