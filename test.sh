@@ -74,6 +74,7 @@ check "the real program on Wayland under weston's headless backend: size, calend
     scripts/wayland-check.sh
 check "the real program on Wayland under mutter nested in Xvfb: its maximize key, the title bar on the main window and the About box, exit" \
     scripts/mutter-check.sh
+check "the real program on Wayland under kwin nested in Xvfb: a modal box brought back after kwin's minimize key and title-bar button, exit" scripts/kwin-check.sh
 check "the web edition: tallix-points under Node, its batch output against this machine's" \
     web/check-batch.sh
 check "the web edition: the engine's tests compiled to WebAssembly, under Node" web/check-engine.sh

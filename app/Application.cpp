@@ -86,6 +86,7 @@ TallixApplication::TallixApplication(int &argc, char **argv)
         setStyle(new DesignProxyStyle);
     installEventFilter(new HintTiming(this));
     Accessibility::install();
+    WindowStates::keepModalBoxesInFront();
 }
 
 TallixApplication::~TallixApplication() = default;

@@ -78,10 +78,10 @@ void HelpWindow::showContents(const QString &helpFile)
         m_browser->setPlainText(tr("The help file %1 cannot be found.").arg(helpFile));
         setWindowTitle(tr("Help"));
     }
-    // On Wayland a shown window may lie minimized, which the compositor never reports, and a
-    // program cannot raise it: shown anew, it is on top and has the focus.
-    if (isVisible() && WindowStates::onWayland())
-        WindowStates::showAnew(this);
+    // A shown window may lie minimized (on Wayland without the program's knowing) or under
+    // other windows: it comes back on top with the focus.
+    if (isVisible())
+        WindowStates::bringBack(this);
     // Fitted before it is shown, so that the window manager maps it at a size that fits, and
     // again once shown, when its own frame may be known.
     keepOnScreen();

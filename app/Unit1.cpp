@@ -20,6 +20,7 @@
 #include "widgets/accessibility/Accessibility.h"
 #include "widgets/accessibility/Announcement.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -505,6 +507,13 @@ void TForm1::Contents1Click()
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
+    // While a modal box is open the window takes no input, and a close asked of it by the
+    // window system (Alt+F4 where the compositor let it be activated) goes back to the box.
+    if (QWidget *box = QApplication::activeModalWidget(); box && box != this && box->isVisible()) {
+        event->ignore();
+        QTimer::singleShot(0, box, [box] { WindowStates::bringBack(box); });
+        return;
+    }
     // Closing the main window ends the program, even with the help window still open.
     event->accept();
     QCoreApplication::quit();

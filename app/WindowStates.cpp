@@ -1,6 +1,7 @@
 #include "app/WindowStates.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -10,9 +11,24 @@
 
 #include <algorithm>
 
+#ifdef TALLIX_HAVE_XCB
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
+
 namespace WindowStates {
 
 namespace {
+
+// The modal box shown anew last, until the window system has activated it: meanwhile the
+// compositor may still activate the box's parent, shown anew just before it.
+QPointer<QWidget> awaitingActivation;
+
+bool isModal(const QWidget *window)
+{
+    return window->windowModality() != Qt::NonModal || window->isModal();
+}
 
 // Watches one window's state, as the window manager sets it (an event to the widget) and, on
 // Wayland, as the toolkit's title bar asks for it (only the window handle hears of a minimize
@@ -37,6 +53,8 @@ protected:
             watchHandle();
         else if (event->type() == QEvent::WindowStateChange)
             takeBack();
+        else if (event->type() == QEvent::Resize)
+            takeBackSize();
         return false;
     }
 
@@ -87,11 +105,85 @@ private:
         m_takingBack = false;
     }
 
+    // A window manager or a tool (xdotool windowsize, wmctrl -e) may resize a window whatever
+    // its size hints say; a window of one size takes that size back once the resize is done.
+    void takeBackSize()
+    {
+        if (!m_window->isVisible() || !hasOneSize() || m_window->size() == m_window->minimumSize())
+            return;
+        // A manager that insists (a tiling one) would answer every take-back with its own size:
+        // after a few in a row the window leaves it that size.
+        if (!m_sizeClock.isValid() || m_sizeClock.hasExpired(1000)) {
+            m_sizeClock.start();
+            m_sizeTakeBacks = 0;
+        }
+        if (++m_sizeTakeBacks > 3)
+            return;
+        QTimer::singleShot(0, m_window, [window = m_window, this] {
+            if (window->isVisible() && hasOneSize() && window->size() != window->minimumSize())
+                window->resize(window->minimumSize());
+        });
+    }
+
+    bool hasOneSize() const { return m_window->minimumSize() == m_window->maximumSize(); }
+
     QWidget *m_window;
     Refused m_refused;
     QPointer<QWindow> m_watched;
     bool m_takingBack = false;
+    QElapsedTimer m_sizeClock;
+    int m_sizeTakeBacks = 0;
 };
+
+// Watches which window of the program the window system activates while a modal box is open.
+class ModalKeeper : public QObject
+{
+public:
+    explicit ModalKeeper(QObject *parent)
+        : QObject(parent)
+    {
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, &ModalKeeper::activated);
+    }
+
+private:
+    // Whether the window is the box's own: the box, a popup or a box of its own above it.
+    static bool belongsTo(const QWindow *window, const QWidget *box)
+    {
+        if (window->type() == Qt::Popup || window->type() == Qt::ToolTip)
+            return true;
+        for (const QWindow *w = window; w; w = w->transientParent()) {
+            if (w == box->windowHandle())
+                return true;
+        }
+        return false;
+    }
+
+    static QWidget *openBox()
+    {
+        QWidget *box = QApplication::activeModalWidget();
+        return box && box->isVisible() ? box : nullptr;
+    }
+
+    void activated(QWindow *window)
+    {
+        QWidget *box = openBox();
+        if (!window || !box)
+            return;
+        if (window == box->windowHandle()) {
+            awaitingActivation.clear();
+            return;
+        }
+        if (belongsTo(window, box) || awaitingActivation == box)
+            return;
+        // Once the activation is handled; the window system may have moved on by then.
+        QTimer::singleShot(0, box, [box] {
+            const QWindow *focus = QGuiApplication::focusWindow();
+            if (openBox() == box && focus && !belongsTo(focus, box) && awaitingActivation != box)
+                bringBack(box);
+        });
+    }
+};
+
 
 // Gives the focus back to the control that had it once the compositor has activated the window
 // anew. Hiding takes the focus away and forgets that it came by the keyboard (which shows it
@@ -145,11 +237,6 @@ private:
     bool m_byKeyboard;
 };
 
-bool isModal(const QWidget *window)
-{
-    return window->windowModality() != Qt::NonModal || window->isModal();
-}
-
 // Hides and shows the window as a widget, not as a dialog, whose hiding would end its loop.
 void reshow(QWidget *window)
 {
@@ -158,6 +245,8 @@ void reshow(QWidget *window)
     const bool byKeyboard = window->testAttribute(Qt::WA_KeyboardFocusChange);
     window->QWidget::setVisible(false);
     window->QWidget::setVisible(true);
+    if (isModal(window))
+        awaitingActivation = window;
     if (focus)
         new FocusKeeper(window, focus, byKeyboard);
 }
@@ -167,6 +256,47 @@ void reshow(QWidget *window)
 void keep(QWidget *window, Refused refused)
 {
     new StateKeeper(window, refused);
+}
+
+void keepModalBoxesInFront()
+{
+    new ModalKeeper(qApp);
+}
+
+void bringBack(QWidget *window)
+{
+    // Shown minimized, it would stay so.
+    if (window->windowState() & Qt::WindowMinimized)
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    if (onWayland()) {
+        showAnew(window);
+        return;
+    }
+    window->raise();
+    window->activateWindow();
+}
+
+QPoint clientPlace(const QWidget *window)
+{
+#ifdef TALLIX_HAVE_XCB
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 && window->windowHandle() && window->windowHandle()->handle()) {
+        xcb_connection_t *connection = x11->connection();
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_translate_coordinates_reply_t *reply = xcb_translate_coordinates_reply(
+            connection,
+            xcb_translate_coordinates(connection, xcb_window_t(window->winId()), root, 0, 0),
+            nullptr);
+        if (reply) {
+            // In the toolkit's device-independent pixels.
+            const qreal ratio = window->devicePixelRatioF();
+            const QPoint place(qRound(reply->dst_x / ratio), qRound(reply->dst_y / ratio));
+            std::free(reply);
+            return place;
+        }
+    }
+#endif
+    return window->geometry().topLeft();
 }
 
 bool onWayland()

@@ -1,10 +1,12 @@
 #pragma once
 // The states that a window manager or a compositor may put the program's windows in, whatever
 // their flags say: its title bar (or the one the toolkit draws on Wayland) and its shortcuts can
-// ask any window to be maximized, full screen or minimized. Each window takes back what it has
-// no use for, and on Wayland it is shown anew where the compositor would otherwise keep it so.
+// ask any window to be maximized, full screen or minimized, and a window manager or a tool may
+// resize any window. Each window takes back what it has no use for, and on Wayland it is shown
+// anew where the compositor would otherwise keep it so.
 
 #include <QFlags>
+#include <QPoint>
 
 class QWidget;
 
@@ -17,8 +19,23 @@ enum class Refuse {
 };
 Q_DECLARE_FLAGS(Refused, Refuse)
 
-// Keeps the window out of the refused states, from its first showing on.
+// Keeps the window out of the refused states, from its first showing on; a window of one size
+// (its smallest and largest sizes one) takes that size back whenever it is resized.
 void keep(QWidget *window, Refused refused);
+
+// Keeps an open modal box in front: when the window system activates another window of the
+// program while one is open (a compositor's own minimize of the box, a click on the main
+// window), the box is brought back above it with the keyboard focus.
+void keepModalBoxesInFront();
+
+// Brings a shown window back above the program's others with the keyboard focus: restored
+// from a minimize, raised and activated where the window system lets the program do so, shown
+// anew on Wayland, where it does not.
+void bringBack(QWidget *window);
+
+// The top left corner of the window's client area on the screen, as the window system has it
+// (the X server's own answer, where a window manager may have told the toolkit otherwise).
+QPoint clientPlace(const QWidget *window);
 
 // Whether the program runs on a Wayland compositor.
 bool onWayland();

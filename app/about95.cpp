@@ -115,7 +115,17 @@ void TfrmAbout::setVisible(bool visible)
                 move(m_owner->frameGeometry().center() - rect().center());
             else
                 centreOnScreen(this);
+        } else if (pos() == m_reportedPlace) {
+            // Where it was last, as the window system had it (unless the program has moved it
+            // since): the toolkit asks for the client area's place, and the manager puts it
+            // there.
+            setGeometry(QRect(m_lastPlace, size()));
         }
+    } else if (!visible && isVisible()) {
+        // Some window managers report a place other than the one they gave (icewm 19 pixels
+        // lower, and the box would open lower by as much at each showing).
+        m_lastPlace = WindowStates::clientPlace(this);
+        m_reportedPlace = pos();
     }
     QDialog::setVisible(visible);
     if (visible)

@@ -48,4 +48,7 @@ private:
     QPushButton *m_cmdOK;
     QWidget *m_owner = nullptr;
     bool m_placed = false;
+    // The client area's place when the box was last hidden, and the frame's as reported then.
+    QPoint m_lastPlace;
+    QPoint m_reportedPlace;
 };

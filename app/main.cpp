@@ -2,7 +2,10 @@
 // and the event loop.
 
 #include "app/Startup.h"
+#include "app/WindowStates.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 int main(int argc, char *argv[])
@@ -11,5 +14,14 @@ int main(int argc, char *argv[])
         return *exitCode;
     const std::unique_ptr<TallixApplication> app = openApplication(argc, argv);
     const TallixWindows windows = startUp(*app);
-    return app->exec();
+    const int status = app->exec();
+    // The toolkit's Wayland client (Qt 6.4) may hang in its teardown on a busy machine, its event
+    // thread left waiting for a read that the main thread never makes. The program has nothing
+    // to write at its end: on Wayland it ends here, its output flushed.
+    if (WindowStates::onWayland()) {
+        std::cout.flush();
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

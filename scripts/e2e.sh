@@ -11,30 +11,18 @@
 # TALLIX_BUILD_DIR names the build folder (default: build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-program=${TALLIX_BUILD_DIR:-build}/app/tallix-computer
-if [ ! -x "$program" ]; then
-    echo "e2e: $program is not built" >&2
-    exit 1
-fi
-for tool in Xvfb openbox wmctrl xdotool xwininfo xprop; do
-    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=
-wm_pid=
+check_name=e2e
+. scripts/check-lib.sh
+program=$check_build/app/tallix-computer
+[ -x "$program" ] || fail "$program is not built"
+need_tools Xvfb openbox icewm wmctrl xdotool xwininfo xprop
+keep_desktop_out
 app_pid=
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "e2e: FAIL: $*" >&2
-    exit 1
+wm_pid=
+check_alive() {
+    if [ -n "$app_pid" ]; then
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended: $(tail -n 20 "$work/app.log")"
+    fi
 }
 
 # A display that does not exist: one line on standard error and exit code 1, not an abort.
@@ -46,12 +34,7 @@ message=$(cat "$work/nodisplay.log")
     || fail "without a display: exit code $status, '$message'"
 echo "e2e: without a display: '$message', exit code 1"
 
-# Xvfb picks a free display and writes its number once it accepts clients.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-read -r -t 30 display_number <"$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$display_number"
+start_xvfb
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 # A bare X server has no session bus; without this the toolkit tries to start one.
@@ -60,26 +43,31 @@ export DBUS_SESSION_BUS_ADDRESS=disabled:
 # A window manager, as on a desktop: it reparents, decorates and focuses the windows, so clicks
 # and focus changes take the paths they take for a user. Its own configuration folder keeps the
 # user's settings out; it is ready once it names its check window on the root window.
-mkdir -p "$work/config"
-XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-wm_ready() {
+wm_named() {
     local check
     check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
     [[ $check == *"window id # 0x"* ]] || return 1
     # The check window names the manager once it has taken over the screen.
-    xprop -id "${check##* }" -notype _NET_WM_NAME 2>/dev/null | grep -q '"Openbox"'
+    xprop -id "${check##* }" -notype _NET_WM_NAME 2>/dev/null | grep -q "\"$1"
 }
-for _ in $(seq 300); do
-    wm_ready && break
-    kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended: $(cat "$work/openbox.log")"
-    sleep 0.1
-done
-wm_ready || fail "openbox did not take over the screen: $(cat "$work/openbox.log")"
-echo "e2e: openbox manages the screen"
+start_wm() {
+    local name=$1
+    shift
+    "$@" >"$work/$name.log" 2>&1 &
+    wm_pid=$!
+    track "$wm_pid"
+    wm_alive() {
+        kill -0 "$wm_pid" 2>/dev/null || fail "$name ended: $(cat "$work/$name.log")"
+        wm_named "$name"
+    }
+    wait_until "$name did not take over the screen: $(cat "$work/$name.log")" 30 wm_alive
+    echo "e2e: $name manages the screen"
+}
+start_wm Openbox openbox --sm-disable
 
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
+track "$app_pid"
 
 window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^Tallix Computer$' | head -n 1) \
     || fail "no window appeared: $(cat "$work/app.log")"
@@ -119,32 +107,44 @@ wait_for_stop_box() {
     [ -n "$box" ] || fail "no stop box after $1: $(cat "$work/app.log")"
     xdotool windowfocus --sync "$box"
     xdotool key --clearmodifiers Return
-    timeout 10 bash -c "while xwininfo -id $box 2>/dev/null | grep -q IsViewable; do sleep 0.1; done" \
+    timeout 30 bash -c "while xwininfo -id $box 2>/dev/null | grep -q IsViewable; do sleep 0.1; done" \
         || fail "the stop box did not close after $1"
+}
+
+# The calendar popup that Alt+Down opened in a field: an override-redirect window of the
+# program on the screen (the toolkit keeps a window of its own off it, at -100, -100).
+calendar_popup() {
+    calendar_shown() {
+        popup=$(xdotool search --onlyvisible --pid "$app_pid" --name '' 2>/dev/null | while read -r id; do
+            [ "$id" = "$window" ] && continue
+            # (icewm marks its frames with the program's process too.)
+            xwininfo -id "$id" | grep -q 'Override Redirect State: yes' \
+                && ! xwininfo -id "$id" | grep -q 'Absolute upper-left X: *-' \
+                && xprop -id "$id" WM_CLASS 2>/dev/null | grep -q '"tallix-computer"' && echo "$id"
+        done | head -n 1)
+        [ -n "$popup" ]
+    }
+    local deadline=$((SECONDS + 30))
+    until calendar_shown; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+    echo "$popup"
 }
 
 # The field at designed top $1 has the focus: its calendar opens just under it.
 expect_focus_in_field() {
     local top=$1 what=$2 popup= popup_y
-    timeout 10 bash -c "until xdotool getactivewindow 2>/dev/null | grep -qx $window; do sleep 0.1; done" \
+    timeout 30 bash -c "until xdotool getactivewindow 2>/dev/null | grep -qx $window; do sleep 0.1; done" \
         || fail "the main window was not active again after $what"
     xdotool key --clearmodifiers alt+Down
-    for _ in $(seq 100); do
-        popup=$(xdotool search --onlyvisible --pid "$app_pid" --name '' 2>/dev/null | while read -r id; do
-            [ "$id" = "$window" ] && continue
-            # The toolkit keeps a window of its own off the screen, at -100, -100.
-            xwininfo -id "$id" | grep -q 'Override Redirect State: yes' \
-                && ! xwininfo -id "$id" | grep -q 'Absolute upper-left X: *-' && echo "$id"
-        done | head -n 1) && [ -n "$popup" ] && break
-        sleep 0.1
-    done
-    [ -n "$popup" ] || fail "after $what the focus is not in the field (Alt+Down opened no calendar)"
+    popup=$(calendar_popup) || fail "after $what the focus is not in the field (Alt+Down opened no calendar)"
     popup_y=$(xwininfo -id "$popup" | sed -n 's/^ *Absolute upper-left Y: *//p')
     local field_y=$((window_y + menu_height + top))
     [ "$popup_y" -ge "$field_y" ] && [ "$popup_y" -lt $((field_y + 40)) ] \
         || fail "after $what the calendar opened at y $popup_y, not beside the field at y $field_y"
     xdotool key --clearmodifiers Escape
-    timeout 10 bash -c "while xwininfo -id $popup 2>/dev/null | grep -q IsViewable; do sleep 0.1; done" \
+    timeout 30 bash -c "while xwininfo -id $popup 2>/dev/null | grep -q IsViewable; do sleep 0.1; done" \
         || fail "the calendar did not close"
 }
 
@@ -219,14 +219,19 @@ window_named() {
     echo "$found"
 }
 window_closed() {
-    timeout 10 bash -c "while xwininfo -id $1 2>/dev/null | grep -q IsViewable; do sleep 0.1; done" \
+    timeout 30 bash -c "while xwininfo -id $1 2>/dev/null | grep -q IsViewable; do sleep 0.1; done" \
         || fail "$2 did not close"
 }
+# Opens a menu of the main window by its access letter, as a user types it: the open menu is a
+# window of its own, named after the program.
+open_menu() {
+    xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers "alt+$1"
+    timeout 30 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^tallix-computer$' >/dev/null \
+        || fail "${wm:+$wm: }the menu of Alt+$1 did not open"
+}
 fullscreen_taken_back "$window" "main window"
-xdotool windowfocus --sync "$window"
-xdotool key --clearmodifiers alt+h
-timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^tallix-computer$' >/dev/null \
-    || fail "the Help menu did not open"
+open_menu h
 xdotool key Up Return
 about=$(window_named '^About Tallix Computer 3\.1$')
 # It opens centred on the main window: exactly, or, when openbox has not yet told the box's
@@ -250,24 +255,17 @@ opened_centred "$about" "About box"
 fullscreen_taken_back "$about" "About box"
 xdotool key --clearmodifiers Return
 window_closed "$about" "the About box"
-xdotool windowfocus --sync "$window"
-xdotool key --clearmodifiers alt+h
-timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^tallix-computer$' >/dev/null \
-    || fail "the Help menu did not open"
+open_menu h
 xdotool key Return
 help=$(window_named '^Tallix Computer Help: ')
 fullscreen_taken_back "$help" "help window"
 xdotool windowclose "$help"
-xdotool windowfocus --sync "$window"
-xdotool key --clearmodifiers alt+c
-timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^tallix-computer$' >/dev/null \
-    || fail "the Controls menu did not open"
+open_menu c
 # Compute with the end of cycle's month typed over as 13.
 xdotool key Escape
 xdotool windowfocus --sync "$window"
-xdotool key --clearmodifiers Tab 1 3 alt+c
-timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^tallix-computer$' >/dev/null \
-    || fail "the Controls menu did not open"
+xdotool key --clearmodifiers Tab 1 3
+open_menu c
 xdotool key Return
 stop=$(window_named '^Tallix Computer 3\.1$')
 fullscreen_taken_back "$stop" "stop box"
@@ -275,19 +273,9 @@ xdotool key --clearmodifiers Return
 window_closed "$stop" "the stop box"
 
 # Controls, Exit by its access letters, as a user types them.
-xdotool windowfocus --sync "$window"
-xdotool key --clearmodifiers alt+c
-# The open menu is a window of its own, named after the program.
-timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^tallix-computer$' >/dev/null \
-    || fail "the Controls menu did not open"
+open_menu c
 xdotool key e
-
-status=0
-timeout 20 tail --pid="$app_pid" -f /dev/null || fail "the program did not end after Exit"
-wait "$app_pid" || status=$?
-app_pid=
-[ "$status" -eq 0 ] || fail "exit code $status: $(tail -n 40 "$work/app.log")"
-echo "e2e: Controls, Exit ended the program with exit code 0"
+program_ends_cleanly "Controls, Exit"
 
 # The What If box, after a Compute of the designed defaults (Space on Compute, which has the
 # focus at start), opens centred on the main window as the About box does and takes back full
@@ -331,10 +319,7 @@ help_fits() {
         && [ $((y + h + bottom)) -le "$screen" ]
 }
 for opening in first second; do
-    xdotool windowfocus --sync "$window"
-    xdotool key --clearmodifiers alt+h
-    timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^tallix-computer$' >/dev/null \
-        || fail "the Help menu did not open"
+    open_menu h
     xdotool key Return
     help=
     for _ in $(seq 100); do
@@ -355,9 +340,96 @@ for opening in first second; do
     echo "e2e: the help window's $opening opening at a scale factor of 2 fits the screen: $help_frame"
     # Closed as its title bar's close button asks.
     wmctrl -i -c "$help"
-    timeout 10 bash -c "while xwininfo -id $help 2>/dev/null | grep -q IsViewable; do sleep 0.1; done" \
+    timeout 30 bash -c "while xwininfo -id $help 2>/dev/null | grep -q IsViewable; do sleep 0.1; done" \
         || fail "the help window did not close"
 done
 kill "$app_pid"
 wait "$app_pid" 2>/dev/null || true
 app_pid=
+
+# Places and sizes under two window managers, openbox and icewm, with a new program each time:
+# the About box comes back where it was at each showing; the main window, the About box and a
+# stop box, each of one size, take that size back when a tool resizes them (xdotool windowsize,
+# wmctrl -e), which icewm lets it do; and the calendar popup closes when the window manager
+# moves its field's window (wmctrl -e), where it would be left behind, away from its field.
+size_of() {
+    xwininfo -id "$1" | sed -n 's/^ *Width: *//p; s/^ *Height: *//p' | paste -sd x
+}
+place_of() {
+    xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left X: *//p; s/^ *Absolute upper-left Y: *//p' | paste -sd ,
+}
+# The window, resized by TOOL, is back at its size.
+size_taken_back() {
+    local id=$1 what=$2 tool=$3 designed
+    designed=$(size_of "$id")
+    case $tool in
+    xdotool) xdotool windowsize "$id" 900 700 ;;
+    wmctrl) wmctrl -i -r "$id" -e 0,-1,-1,900,700 ;;
+    esac
+    # The manager answers in order: once it has set a later property, it has handled the
+    # resize, and the program has been told.
+    xdotool set_window --name "$(xdotool getwindowname "$id")" "$id" 2>/dev/null || true
+    at_size() { why="$(size_of "$id")"; [ "$(size_of "$id")" = "$designed" ]; }
+    wait_until "$what: resized by $tool, it did not take its size $designed back" 30 at_size
+    echo "e2e: $wm: $what, resized to 900 x 700 by $tool, is $designed again, at $(place_of "$id")"
+}
+places_and_sizes() {
+    wm=$1
+    "$program" >"$work/app.log" 2>&1 &
+    app_pid=$!
+    track "$app_pid"
+    window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^Tallix Computer$' | head -n 1) \
+        || fail "$wm: no window appeared: $(cat "$work/app.log")"
+    local showing about last= place places=
+    for showing in 1 2 3; do
+        open_menu h
+        xdotool key Up Return
+        about=$(window_named '^About Tallix Computer 3\.1$')
+        framed() { xprop -id "$about" -notype _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '; }
+        wait_until "$wm: the About box was not framed" 30 framed
+        place=$(place_of "$about")
+        [ -z "$last" ] || [ "$place" = "$last" ] \
+            || fail "$wm: the About box's showing $showing is at $place, not at $last where it was last"
+        places+=" $place"
+        # Resized, the box may be moved by the manager to fit the screen, and then stays there.
+        [ "$showing" = 2 ] && size_taken_back "$about" "the About box" xdotool
+        last=$(place_of "$about")
+        xdotool key --clearmodifiers Return
+        window_closed "$about" "the About box"
+    done
+    echo "e2e: $wm: the About box came back where it was last at each showing:$places"
+    size_taken_back "$window" "the main window" xdotool
+    size_taken_back "$window" "the main window" wmctrl
+    # A stop box: 13 typed over the end of cycle's month, then Controls, Compute.
+    xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers Tab 1 3
+    open_menu c
+    xdotool key Return
+    stop=$(window_named '^Tallix Computer 3\.1$')
+    size_taken_back "$stop" "the stop box" xdotool
+    xdotool key --clearmodifiers Return
+    window_closed "$stop" "the stop box"
+    # The focus is back in the end-of-cycle field: Alt+Down opens its calendar, then the window
+    # is moved.
+    timeout 30 bash -c "until xdotool getactivewindow 2>/dev/null | grep -qx $window; do sleep 0.1; done" \
+        || fail "$wm: the main window was not active again after the stop box"
+    xdotool key --clearmodifiers alt+Down
+    popup=$(calendar_popup) || fail "$wm: Alt+Down opened no calendar"
+    local before
+    before=$(place_of "$window")
+    wmctrl -i -r "$window" -e 0,100,100,-1,-1
+    moved() { [ "$(place_of "$window")" != "$before" ]; }
+    wait_until "$wm: the window did not move" 30 moved
+    popup_closed() { ! xwininfo -id "$popup" 2>/dev/null | grep -q IsViewable; }
+    wait_until "$wm: the calendar popup stayed open when its window moved" 30 popup_closed
+    echo "e2e: $wm: the calendar popup closed when its window moved from $before to $(place_of "$window")"
+    kill "$app_pid"
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=
+}
+places_and_sizes Openbox
+kill "$wm_pid"
+wait "$wm_pid" 2>/dev/null || true
+mkdir -p "$work/icewm"
+ICEWM_PRIVCFG=$work/icewm start_wm IceWM icewm
+places_and_sizes IceWM

@@ -3,7 +3,7 @@
 # What building and running the program needs.
 TALLIX_RUN_PACKAGES=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools
+    qt6-base-dev qt6-base-dev-tools libxcb1-dev
     fonts-wine fonts-liberation
 )
 # What building the Debian packages and checking them needs.
@@ -13,7 +13,7 @@ TALLIX_RUN_PACKAGES=(
 # plugin; mutter, nested in Xvfb) and the clean-root proof (debootstrap).
 TALLIX_PACKAGING_PACKAGES=(
     build-essential debhelper dpkg-dev devscripts lintian fakeroot git
-    g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools librsvg2-bin
+    g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libxcb1-dev librsvg2-bin
     libgtest-dev libgmock-dev qt6-base-private-dev fonts-wine fonts-liberation poppler-utils
     desktop-file-utils appstream man-db
     weston qt6-wayland libweston-10-dev gcc pkg-config python3
@@ -33,12 +33,15 @@ TALLIX_WEB_PACKAGES=(
 TALLIX_ACCESSIBILITY_PACKAGES=(
     at-spi2-core python3-pyatspi dbus-daemon orca
 )
-# What the tests need besides (poppler-utils: pdftotext reads the printed review sheet back).
+# What the tests need besides (poppler-utils: pdftotext reads the printed review sheet back;
+# icewm, a second window manager of the end-to-end check; ImageMagick reads the checks' shots;
+# kwin, with its own title bar, for the kwin check).
 TALLIX_TEST_PACKAGES=(
     "${TALLIX_RUN_PACKAGES[@]}"
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     qt6-base-private-dev poppler-utils
     xvfb xauth x11-utils xdotool openbox wmctrl libx11-dev libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
+    icewm imagemagick kwin-wayland kwin-style-breeze
     clang libclang-rt-14-dev
     g++-aarch64-linux-gnu qemu-user
     "${TALLIX_PACKAGING_PACKAGES[@]}"

@@ -20,37 +20,26 @@
 # TALLIX_BUILD_DIR names the build folder (default: build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${TALLIX_BUILD_DIR:-build}
-program=$build/app/tallix-computer
-module=$(realpath -m "$build/scripts/weston-input.so")
-fail() {
-    echo "wayland-check: FAIL: $*" >&2; [ -n "${TALLIX_KEEP:-}" ] && cp -r "$work" "$TALLIX_KEEP"
-    exit 1
-}
+check_name=wayland-check
+. scripts/check-lib.sh
+program=$check_build/app/tallix-computer
+module=$(realpath -m "$check_build/scripts/weston-input.so")
 [ -x "$program" ] || fail "$program is not built"
-for tool in weston weston-screenshooter weston-debug python3; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"
-done
-[ -f "$module" ] || fail "$build/scripts/weston-input.so is not built: the build makes it with" \
+need_tools weston weston-screenshooter weston-debug convert compare identify
+[ -f "$module" ] || fail "$check_build/scripts/weston-input.so is not built: the build makes it with" \
     "the tests where libweston-10-dev is installed (scripts/setup.sh installs it)"
 ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 \
     || fail "the toolkit's Wayland plugin is missing (qt6-wayland)"
-
-work=$(mktemp -d)
+keep_desktop_out
 weston_pid=
 app_pid=
-proto_pid=
-input=
-cleanup() {
-    [ -n "$input" ] && exec {input}>&- 2>/dev/null || true
-    [ -n "$proto_pid" ] && kill "$proto_pid" 2>/dev/null || true
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null || true
-    [ -n "$app_pid" ] && timeout 10 tail --pid="$app_pid" -f /dev/null 2>/dev/null || true
-    [ -n "$weston_pid" ] && timeout 10 tail --pid="$weston_pid" -f /dev/null 2>/dev/null || true
-    rm -rf "$work"
+# The program must live on, and weston.
+check_alive() {
+    if [ -n "$app_pid" ]; then
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended: $(tail -n 20 "$work/app.log")"
+    fi
+    kill -0 "$weston_pid" 2>/dev/null || fail "weston ended: $(tail -n 20 "$work/weston.log")"
 }
-trap cleanup EXIT
 
 # A plain background, no panel and no on-screen keyboard: only the program draws.
 cat >"$work/weston.ini" <<EOF
@@ -78,28 +67,27 @@ TALLIX_WESTON_INPUT=$work/input weston --config="$work/weston.ini" \
     --backend=headless-backend.so --use-pixman --width=1024 --height=768 --socket="$socket" \
     --debug --modules="$module" >"$work/weston.log" 2>&1 &
 weston_pid=$!
+track "$weston_pid"
 exec {input}<>"$work/input"
-for ((i = 0; i < 200; i++)); do
-    [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
-    kill -0 "$weston_pid" 2>/dev/null || fail "weston ended: $(cat "$work/weston.log")"
-    sleep 0.1
-done
-[ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "weston did not start: $(cat "$work/weston.log")"
+weston_listens() { [ -S "$XDG_RUNTIME_DIR/$socket" ]; }
+wait_until "weston did not start: $(cat "$work/weston.log")" 60 weston_listens
 
 export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland DBUS_SESSION_BUS_ADDRESS=disabled:
 unset DISPLAY
 # The protocol as weston sees it, from before the program connects: another client's requests
 # show once the stream is on.
-timeout 600 weston-debug proto >"$work/proto.log" 2>&1 &
-proto_pid=$!
-for ((i = 0; i < 100; i++)); do
+weston-debug proto >"$work/proto.log" 2>&1 &
+track $!
+stream_on() {
     timeout 10 weston-debug -l >/dev/null 2>&1 || true
-    [ -s "$work/proto.log" ] && break
-    sleep 0.1
-done
-[ -s "$work/proto.log" ] || fail "no protocol stream from weston"
+    [ -s "$work/proto.log" ]
+}
+wait_until "no protocol stream from weston" 60 stream_on
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
+track "$app_pid"
+trace=$work/proto.log
+trace_sent='rq '
 
 scene() {
     timeout 10 weston-debug scene-graph 2>/dev/null
@@ -111,15 +99,14 @@ view_rect() {
         found && $1 == field { gsub(/->/, " "); gsub(/[^0-9 ]/, " "); $1 = $1; print; exit }
         found && /View [0-9]+ / { exit }'
 }
+# Waits until a view whose line matches appears; its place.
 wait_for() {
-    local what=$1 pattern=$2 seconds=$3 rect= i
-    for ((i = 0; i < seconds * 10; i++)); do
+    local what=$1 pattern=$2 seconds=$3
+    view_shown() {
         rect=$(view_rect "$pattern" position:)
-        [ -n "$rect" ] && break
-        kill -0 "$app_pid" 2>/dev/null || fail "the program ended: $(cat "$work/app.log")"
-        sleep 0.1
-    done
-    [ -n "$rect" ] || fail "$what did not appear: $(cat "$work/app.log")"
+        [ -n "$rect" ]
+    }
+    wait_until "$what did not appear: $(tail -n 20 "$work/app.log")" "$seconds" view_shown
     echo "$rect"
 }
 # Takes a screenshot into $work/NAME.png (weston-screenshooter writes into its folder), and
@@ -137,112 +124,26 @@ send() {
         sleep 0.05
     done
 }
-# Pixel figures of a screenshot, from its PNG data (8-bit RGB or RGBA, not interlaced).
-pixels() {
-    python3 - "$@" <<'EOF'
-import struct, sys, zlib
-
-def read_png(path):
-    data = open(path, 'rb').read()
-    pos, idat = 8, b''
-    while pos < len(data):
-        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        pos += 12 + length
-        if kind == b'IHDR':
-            width, height, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
-            if depth != 8 or interlace or colour not in (2, 6):
-                sys.exit('unexpected PNG format')
-            step = 4 if colour == 6 else 3
-        elif kind == b'IDAT':
-            idat += body
-    raw, stride = zlib.decompress(idat), width * step
-    rows, prev, at = [], bytearray(stride), 0
-    for _ in range(height):
-        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
-        at += 1 + stride
-        for x in range(stride):
-            a = line[x - step] if x >= step else 0
-            b = prev[x]
-            c = prev[x - step] if x >= step else 0
-            if kind == 1:
-                line[x] = (line[x] + a) & 255
-            elif kind == 2:
-                line[x] = (line[x] + b) & 255
-            elif kind == 3:
-                line[x] = (line[x] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append([bytes(line[x * step:x * step + 3]) for x in range(width)])
-        prev = line
-    return rows
-
-def pointer(path):
-    # Whether x, y lies on the pointer's image in that shot, which pixel figures leave out.
-    try:
-        x1, y1, x2, y2 = map(int, open(path[:-4] + '.cursor').read().split())
-    except (OSError, ValueError):
-        return lambda x, y: False
-    return lambda x, y: x1 <= x < x2 and y1 <= y < y2
-
-command = sys.argv[1]
-if command == 'bbox':
-    # The bounding box of everything that differs from the top left pixel, the background's
-    # colour after the compositor's colour handling (the centred window never covers it).
-    rows, on_pointer = read_png(sys.argv[2]), pointer(sys.argv[2])
-    background = rows[0][0]
-    xs, ys = [], []
-    for y, row in enumerate(rows):
-        hits = [x for x, pixel in enumerate(row) if pixel != background and not on_pointer(x, y)]
-        if hits:
-            ys.append(y)
-            xs += [hits[0], hits[-1]]
-    print(min(xs), min(ys), max(xs) + 1, max(ys) + 1) if xs else print('none')
-elif command == 'changed':
-    # The share, in per cent, of the pixels in x1 y1 x2 y2 that differ between two shots.
-    first, second = read_png(sys.argv[2]), read_png(sys.argv[3])
-    x1, y1, x2, y2 = map(int, sys.argv[4:8])
-    total = (x2 - x1) * (y2 - y1)
-    changed = sum(first[y][x] != second[y][x] for y in range(y1, y2) for x in range(x1, x2))
-    print(100 * changed // total)
-elif command == 'differing':
-    # The number of pixels in x1 y1 x2 y2 of the first shot that differ from those of the
-    # second shot moved by dx dy, where the pointer lies in neither. The title bar's rounded
-    # corners, which show what lies beneath, are left out.
-    first, second = read_png(sys.argv[2]), read_png(sys.argv[3])
-    on_first, on_second = pointer(sys.argv[2]), pointer(sys.argv[3])
-    x1, y1, x2, y2, dx, dy = map(int, sys.argv[4:10])
-    def corner(x, y):
-        return min(x - x1, x2 - 1 - x) < 3 and min(y - y1, y2 - 1 - y) < 3
-    # Only what lies on the screen in both shots: weston may place a window partly off it.
-    height, width = min(len(first), len(second)), min(len(first[0]), len(second[0]))
-    x1, y1 = max(x1, -dx, 0), max(y1, -dy, 0)
-    x2, y2 = min(x2, width - dx, width), min(y2, height - dy, height)
-    print(sum(first[y][x] != second[y + dy][x + dx] for y in range(y1, y2) for x in range(x1, x2)
-              if not on_first(x, y) and not on_second(x + dx, y + dy) and not corner(x, y)))
-EOF
+# Where the pointer's image lay in the shot NAME, moved by DX DY: "x1 y1 x2 y2", or nothing.
+pointer_in() {
+    local x1 y1 x2 y2
+    read -r x1 y1 x2 y2 <"$work/$1.cursor" 2>/dev/null || return 0
+    [ -n "${y2:-}" ] && echo "$((x1 - ${2:-0})) $((y1 - ${3:-0})) $((x2 - ${2:-0})) $((y2 - ${3:-0}))"
 }
-
-# Waits, with a deadline in seconds, until the command succeeds; the program must live on. The
-# command may say in $why what it found instead.
-wait_until() {
-    local what=$1 deadline=$((SECONDS + $2))
-    shift 2
-    why=
-    while ((SECONDS < deadline)); do
-        "$@" && return 0
-        kill -0 "$app_pid" 2>/dev/null || fail "the program ended: $(tail -n 20 "$work/app.log")"
-        sleep 0.1
-    done
-    "$@" || fail "$what${why:+: $why}"
+# The bounding box of everything drawn in the shot NAME but the pointer: what differs from the
+# top left pixel, the background's colour (the centred window never covers it).
+drawn_box() {
+    img_drawn_box "$work/$1.png" "$(pointer_in "$1")"
 }
-# The newest toplevel of the program that took the title.
-toplevel_titled() {
-    local id
-    id=$(sed -n "s/.*rq \(xdg_toplevel@[0-9]*\)\.set_title(\"$1\").*/\1/p" "$work/proto.log" | tail -n 1)
-    echo "$id"
+# The number of pixels in x1 y1 x2 y2 of the shot FIRST that differ from those of the shot
+# SECOND moved by dx dy, where the pointer lies in neither. The title bar's rounded corners,
+# which show what lies beneath, are left out.
+differing() {
+    local first=$1 second=$2 x1=$3 y1=$4 x2=$5 y2=$6 dx=$7 dy=$8
+    img_diff_count "$work/$first.png" "$work/$second.png" "$x1" "$y1" "$x2" "$y2" "$dx" "$dy" \
+        "$(pointer_in "$first")" "$(pointer_in "$second" "$dx" "$dy")" \
+        "$x1 $y1 $((x1 + 3)) $((y1 + 3))" "$((x2 - 3)) $y1 $x2 $((y1 + 3))" \
+        "$x1 $((y2 - 3)) $((x1 + 3)) $y2" "$((x2 - 3)) $((y2 - 3)) $x2 $y2"
 }
 # The surface ID of the view titled so, as in the protocol's wl_surface@ID.
 surface_of() {
@@ -268,23 +169,6 @@ focused_and_drawn() {
     why="the keyboard entered last: ${entered#*ev }"
     [[ "$entered" == *"wl_surface@$surface,"* ]] || return 1
     tail -n +"${entered%%:*}" "$work/proto.log" | grep "rq wl_surface@$surface\.commit()" >/dev/null
-}
-# The toplevel requests since line MARK of the protocol stream, the toplevels named: each
-# argument NAME=xdg_toplevel@ID names one, any other is "new".
-asked_since() {
-    local mark=$1 pair script=
-    shift
-    for pair in "$@"; do
-        script+="s/${pair#*=}\\b/${pair%%=*}/g;"
-    done
-    tail -n +"$((mark + 1))" "$work/proto.log" \
-        | sed -n 's/.*rq \(xdg_toplevel@[0-9]*\.\(set_maximized\|unset_maximized\|set_fullscreen\|unset_fullscreen\|set_minimized\|destroy\|set_parent\)\)(\([^)]*\)).*/\1(\3)/p' \
-        | sed "$script" | sed 's/xdg_toplevel@[0-9]*/new/g' | tr '\n' ' '
-}
-asked_is() {
-    asked=$(asked_since "$@")
-    why="asked '${asked% }', not '$expected'"
-    [ "${asked% }" = "$expected" ]
 }
 # The pointer where no window lies, so that it touches nothing in the shots.
 park_pointer() {
@@ -315,7 +199,7 @@ steady_shot() {
 agrees_with_new_shot() {
     shot "$1.next"
     local differing
-    differing=$(pixels differing "$work/$1.png" "$work/$1.next.png" "$rx1" "$ry1" "$rx2" "$ry2" 0 0)
+    differing=$(differing "$1" "$1.next" "$rx1" "$ry1" "$rx2" "$ry2" 0 0)
     mv "$work/$1.next.png" "$work/$1.png"
     mv "$work/$1.next.cursor" "$work/$1.cursor"
     [ "$differing" -eq 0 ]
@@ -328,7 +212,7 @@ drawn_like() {
     [ -n "${y2:-}" ] || return 1
     [ "$((x2 - x1)) x $((y2 - y1))" = "$((ref_x2 - ref_x1)) x $((ref_y2 - ref_y1))" ] || return 1
     shot "$name"
-    differing=$(pixels differing "$work/$reference.png" "$work/$name.png" \
+    differing=$(differing "$reference" "$name" \
         "$ref_x1" "$ref_y1" "$ref_x2" "$ref_y2" "$((x1 - ref_x1))" "$((y1 - ref_y1))")
     why="$differing pixels are drawn otherwise"
     [ "$differing" -eq 0 ]
@@ -419,7 +303,7 @@ for request in set_min_size set_max_size; do
     [ "$asked" = "$width x $height" ] || fail "the window's $request is '$asked', not $width x $height"
 done
 steady_shot first "Tallix Computer"
-read -r bx1 by1 bx2 by2 < <(pixels bbox "$work/first.png")
+read -r bx1 by1 bx2 by2 < <(drawn_box first)
 [ "$bx1 $by1 $bx2 $by2" = "$wx1 $wy1 $wx2 $wy2" ] \
     || fail "drawn at $bx1,$by1-$bx2,$by2, not where the window is: $wx1,$wy1-$wx2,$wy2"
 echo "wayland-check: window drawn at $wx1,$wy1 ($((wx2 - wx1)) x $((wy2 - wy1)) with the title bar)," \
@@ -440,7 +324,8 @@ expect_y=$((cy1 + menu + 40 + 21 - 2 + 1))
 # pixels under it.
 popup_drawn() {
     shot popup
-    drawn=$(pixels changed "$work/first.png" "$work/popup.png" "$px1" "$py1" "$px2" "$py2")
+    drawn=$(($(img_diff_count "$work/first.png" "$work/popup.png" "$px1" "$py1" "$px2" "$py2" 0 0) \
+        * 100 / ((px2 - px1) * (py2 - py1))))
     why="it changed only $drawn% of the pixels under it"
     [ "$drawn" -ge 25 ]
 }
@@ -460,8 +345,8 @@ only_windows_drawn() {
         if (!n++ || $1 < x1) x1 = $1; if (n == 1 || $2 < y1) y1 = $2;
         if (n == 1 || $3 > x2) x2 = $3; if (n == 1 || $4 > y2) y2 = $4 }
         END { print x1, y1, x2, y2 }')
-    [ "$(pixels bbox "$work/$1.png")" = "$union" ] \
-        || fail "$1: something is drawn at $(pixels bbox "$work/$1.png"), beyond the windows at $union"
+    [ "$(drawn_box "$1")" = "$union" ] \
+        || fail "$1: something is drawn at $(drawn_box "$1"), beyond the windows at $union"
 }
 
 # The toolkit's title bar (drawn here, where the compositor draws none) shows a maximize button

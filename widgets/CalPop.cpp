@@ -112,6 +112,9 @@ void TfrmCalPop::setVisible(bool visible)
         // The window's focus widget takes the keyboard focus from the field when the popup
         // opens; without one, the field would keep it until the first click in the popup.
         setFocus(Qt::PopupFocusReason);
+        // A window manager may move the field's window while the popup is open (a move by
+        // the keyboard or a tool), which takes no activation from the popup.
+        m_owner->window()->installEventFilter(this);
     }
     QWidget::setVisible(visible);
 }
@@ -257,6 +260,13 @@ bool TfrmCalPop::event(QEvent *event)
     if (event->type() == QEvent::WindowDeactivate && isVisible())
         FormCancel();
     return result;
+}
+
+bool TfrmCalPop::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_owner->window() && event->type() == QEvent::Move && isVisible())
+        FormCancel();
+    return false;
 }
 
 void TfrmCalPop::mousePressEvent(QMouseEvent *event)

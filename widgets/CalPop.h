@@ -54,6 +54,8 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    // Closes the popup when its field's window moves, which would leave it detached.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -6,6 +6,7 @@
 #include "app/DesignControls.h"
 #include "app/HelpWindow.h"
 #include "app/Unit1.h"
+#include "app/about95.h"
 #include "app/tests/AppTest.h"
 #include "app/tests/FormTest.h"
 #include "points/dates.h"
@@ -32,11 +33,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -45,6 +48,28 @@ namespace {
 using namespace FormTest;
 
 } // namespace
+
+// Records the sizes that a widget is resized to, for as long as it lives.
+class ResizeRecorder : public QObject
+{
+public:
+    ResizeRecorder(QWidget *widget, QList<QSize> &sizes)
+        : m_sizes(sizes)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_sizes.append(static_cast<QResizeEvent *>(event)->size());
+        return false;
+    }
+
+private:
+    QList<QSize> &m_sizes;
+};
 
 class TestForm1 : public QObject, protected FormFixture
 {
@@ -721,6 +746,150 @@ private slots:
         QVERIFY(open);
         QVERIFY(modal);
         QCOMPARE(state & ~Qt::WindowActive, Qt::WindowStates(Qt::WindowNoState));
+    }
+
+    // Opens a modal box of the program (the About box by Help, About, or a stop box) and runs
+    // the step while it is open; the box is closed afterwards if it still is.
+    void whileABoxIsOpen(const QString &box, TfrmAbout &about,
+                         const std::function<void(QWidget *)> &step)
+    {
+        m_form->setAboutBox(&about);
+        TallixApplication *app = TallixApplication::instance();
+        app->setMainWindow(m_form.get());
+        QTimer::singleShot(0, this, [&step] {
+            QWidget *open = QApplication::activeModalWidget();
+            QVERIFY(open);
+            QVERIFY(QTest::qWaitForWindowActive(open));
+            step(open);
+            if (QApplication::activeModalWidget() == open)
+                open->close();
+        });
+        if (box == QLatin1String("About box"))
+            m_form->findChild<QAction *>(QStringLiteral("About1"))->trigger();
+        else
+            app->showError(QStringLiteral("'13/45/2000' is not a valid date"));
+        app->setMainWindow(nullptr);
+    }
+
+    // A window manager or a tool may resize a window whatever its size hints say (xdotool
+    // windowsize and wmctrl -e under icewm): a window of one size takes that size back.
+    void windowsOfOneSizeTakeTheirSizeBack_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("main window") << QStringLiteral("main window");
+        QTest::newRow("About box") << QStringLiteral("About box");
+        QTest::newRow("stop box") << QStringLiteral("stop box");
+    }
+    void windowsOfOneSizeTakeTheirSizeBack()
+    {
+        QFETCH(QString, window);
+        showActive();
+        QSize designed;
+        QList<QSize> sizes;
+        QSize after;
+        const auto resize = [&](QWidget *shown) {
+            designed = shown->size();
+            QCOMPARE(shown->minimumSize(), shown->maximumSize());
+            // Once the showing's own resizes are done.
+            QTest::qWait(20);
+            ResizeRecorder recorder(shown, sizes);
+            // Through the window system, as a resize that the program did not ask for.
+            shown->windowHandle()->resize(900, 700);
+            QTRY_VERIFY(sizes.contains(QSize(900, 700)) && sizes.last() == designed);
+            QTest::qWait(20);
+            after = shown->size();
+        };
+        TfrmAbout about;
+        if (window == QLatin1String("main window"))
+            resize(m_form.get());
+        else
+            whileABoxIsOpen(window, about, resize);
+        QCOMPARE(sizes, (QList<QSize> {QSize(900, 700), designed}));
+        QCOMPARE(after, designed);
+    }
+
+    // While a modal box is open no other window of the program takes input. A window system
+    // that activates the main window anyway (a compositor's own minimize of the box, a click on
+    // the main window) finds the box brought back above it with the keyboard focus where it
+    // was; a close asked of the main window then (Alt+F4) does the same, and the program lives
+    // on with the box open.
+    void aModalBoxCannotBeLost_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("closeAsked");
+        for (const char *box : {"About box", "stop box"}) {
+            QTest::addRow("%s, main window activated", box) << QString::fromLatin1(box) << false;
+            QTest::addRow("%s, main window closed", box) << QString::fromLatin1(box) << true;
+        }
+    }
+    void aModalBoxCannotBeLost()
+    {
+        QFETCH(QString, box);
+        QFETCH(bool, closeAsked);
+        showActive();
+        bool mainActivated = false;
+        bool backInFront = false;
+        bool stillOpen = false;
+        bool mainShown = false;
+        // The focused control's name, and whether it is a control of the box.
+        QString focusBefore;
+        QString focusAfter;
+        TfrmAbout about;
+        whileABoxIsOpen(box, about, [&](QWidget *open) {
+            const auto focused = [open] {
+                const QWidget *focus = QApplication::focusWidget();
+                return focus && focus->window() == open
+                    ? QStringLiteral("%1 %2").arg(QLatin1String(focus->metaObject()->className()),
+                                                  focus->objectName())
+                    : QStringLiteral("none in the box");
+            };
+            // Somewhere else than where the box puts it when shown.
+            if (auto *link = open->findChild<QWidget *>(QStringLiteral("UrlLabel1")))
+                link->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == open);
+            focusBefore = focused();
+            const QMetaObject::Connection watch = connect(
+                qApp, &QGuiApplication::focusWindowChanged, this, [&](QWindow *focus) {
+                    mainActivated = mainActivated || focus == m_form->windowHandle();
+                });
+            // As the window system does it, not as the program would ask.
+            m_form->windowHandle()->requestActivate();
+            QTRY_VERIFY(mainActivated);
+            if (closeAsked)
+                m_form->windowHandle()->close();
+            QTRY_VERIFY(open->isActiveWindow());
+            QTest::qWait(20);
+            disconnect(watch);
+            backInFront = open->isActiveWindow();
+            stillOpen = open->isVisible() && QApplication::activeModalWidget() == open;
+            mainShown = m_form->isVisible();
+            focusAfter = focused();
+        });
+        QVERIFY(mainActivated);
+        QVERIFY(backInFront);
+        QVERIFY(stillOpen);
+        QVERIFY(mainShown);
+        QCOMPARE(focusAfter, focusBefore);
+        // With the box closed the main window closes as before.
+        QVERIFY(m_form->close());
+    }
+
+    // A minimized help window comes back with Help, Contents, on top with the focus.
+    void helpContentsBringsAMinimizedHelpWindowBack()
+    {
+        showActive();
+        m_form->findChild<QAction *>(QStringLiteral("Contents1"))->trigger();
+        HelpWindow *help = m_form->helpWindow();
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        help->windowHandle()->setWindowStates(Qt::WindowMinimized);
+        QTRY_VERIFY(help->isMinimized());
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        m_form->findChild<QAction *>(QStringLiteral("Contents1"))->trigger();
+        QTRY_VERIFY(!help->isMinimized());
+        QVERIFY(help->isVisible());
+        QTRY_VERIFY(help->isActiveWindow());
+        help->close();
     }
 
     void helpStatesTheTimeInServiceLimitsThatTheEngineApplies()

@@ -125,6 +125,7 @@ private slots:
     void closeEscapeAndClickOutsideWriteNothing_data();
     void closeEscapeAndClickOutsideWriteNothing();
     void losingActivationHides();
+    void movingTheFieldsWindowHides();
     void clickOnThePopupButtonClosesWithoutReopening();
     void dayNamesRotateWithStartOfWeek();
     void accessibleTextFollowsTheCurrentDay();
@@ -653,6 +654,26 @@ void TestCalPop::losingActivationHides()
     QApplication::sendEvent(popup, &deactivate);
     QVERIFY(!popup->isVisible());
     QCOMPARE(m_w->field->Date(), m_openedDate);
+}
+
+// A window manager's move of the field's window (by its keys or a tool) takes no activation
+// from the popup, which would stay where it was, detached from its field.
+void TestCalPop::movingTheFieldsWindowHides()
+{
+    TfrmCalPop *popup = open(QStringLiteral("05/01/2000"));
+    QVERIFY(popup);
+    QWindow *window = m_w->window->windowHandle();
+    const QPoint before = m_w->window->pos();
+    // Through the window system, as a move that the program did not ask for.
+    window->setPosition(window->position() + QPoint(60, 40));
+    QTRY_VERIFY(m_w->window->pos() != before);
+    QTRY_VERIFY(!popup->isVisible());
+    QCOMPARE(m_w->field->Date(), m_openedDate);
+    // Opened again, it lies beside the field where the window now is.
+    QVERIFY(open(QStringLiteral("05/01/2000")));
+    QVERIFY(popup->isVisible());
+    const QPoint fieldCorner = m_w->field->mapToGlobal(QPoint(0, m_w->field->height()));
+    QVERIFY((popup->pos() - fieldCorner).manhattanLength() < 10);
 }
 
 void TestCalPop::clickOnThePopupButtonClosesWithoutReopening()
