@@ -18,7 +18,8 @@ TALLIX_RUN_PACKAGES=(
 TALLIX_PACKAGING_PACKAGES=(
     build-essential debhelper dpkg-dev git
     cmake ninja-build qt6-base-dev qt6-base-dev-tools librsvg2-bin
-    libgtest-dev libgmock-dev qt6-base-private-dev fonts-wine fonts-liberation poppler-utils
+    libgtest-dev libgmock-dev qt6-base-private-dev qt6-wayland fonts-wine fonts-liberation
+    poppler-utils
 )
 # What checking the packages needs: lintian and the validators of scripts/package-lint.sh, and
 # the clean root of scripts/package-check.sh (debootstrap).
@@ -26,10 +27,10 @@ TALLIX_PACKAGE_CHECK_PACKAGES=(
     lintian desktop-file-utils appstream man-db
     debootstrap
 )
-# What the checks on Wayland need: weston, the headers of their module for it and the toolkit's
-# Wayland plugin; mutter, nested in Xvfb.
+# What the checks on Wayland need besides the toolkit's Wayland plugin, which the tests of the
+# package build use too: weston and the headers of their module for it; mutter, nested in Xvfb.
 TALLIX_WAYLAND_PACKAGES=(
-    weston qt6-wayland libweston-10-dev gcc pkg-config python3
+    weston libweston-10-dev gcc pkg-config python3
     mutter
 )
 # What the web edition needs: the compiler to WebAssembly, Node and a browser for its tests,
