@@ -39,11 +39,19 @@ package_and_lint() {
 }
 
 # The checks, one a line: check ID AFTER DESCRIPTION COMMAND...
-# AFTER names, separated by commas, the checks whose results this one uses: it starts once they
-# have ended. A step is the same without a count of its own: what several checks need once.
+# AFTER names, separated by commas, the checks above whose results this one uses: it starts once
+# they have ended. A step is the same without a count of its own: what several checks need once.
 ids=()
 declare -A after=() title=() command=() counted=()
 check() {
+    local need needs
+    IFS=, read -r -a needs <<<"$2"
+    for need in "${needs[@]}"; do
+        if [ -z "${title[$need]:-}" ]; then
+            echo "test.sh: the check $1 waits for '$need', which is not a check above it" >&2
+            exit 2
+        fi
+    done
     ids+=("$1")
     after[$1]=$2
     title[$1]=$3
