@@ -53,8 +53,8 @@ public:
     }
 };
 
-// Every hint is taken away after the design's time, whichever widget gets it. A widget without
-// a hint passes the hint event on to its container, so the nearest one with a hint shows.
+// Gives every widget the design's showing time for its hint as the hint is set or changed, so
+// that each hint is taken away after the same time, whatever its length.
 class HintTiming : public QObject
 {
 public:

@@ -38,6 +38,18 @@ void Bevel::paintEvent(QPaintEvent *)
     painter.drawLine(w - 1, 0, w - 1, h - 1);
 }
 
+FilledShape::FilledShape(const QColor &fill, QWidget *parent)
+    : QWidget(parent)
+    , m_fill(fill)
+{
+    Accessibility::markAsDecoration(this);
+}
+
+void FilledShape::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), m_fill);
+}
+
 WordBreakLabel::WordBreakLabel(const QString &text, QWidget *parent)
     : QLabel(text, parent)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // Plain controls of the windows' design that Qt has no class for.
 
+#include <QColor>
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
@@ -24,6 +25,24 @@ protected:
 
 private:
     Shape m_shape;
+};
+
+// A shape of the design: a rectangle filled with one colour, without an edge (a line, where
+// it is one pixel wide).
+class FilledShape : public QWidget
+{
+    Q_OBJECT
+
+public:
+    FilledShape(const QColor &fill, QWidget *parent);
+
+    QColor fill() const { return m_fill; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_fill;
 };
 
 // A fixed-size label that wraps its caption as the design's labels do: a line takes words and

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -26,11 +27,19 @@ public:
     void paint(QPrinter *printer) const;
     void paint(QPainter *painter, const QRectF &area) const;
 
+    // The least room between the sheet and every edge of the paper, half an inch: printers
+    // clip less than that.
+    static constexpr qreal SheetMarginMillimetres = 12.7;
+    // Gives the printer's page those margins, so that a preview shows them.
+    static void setSheetMargins(QPrinter *printer);
+
     // The scale at which paint() draws on that printer's page: 1 when the sheet fits.
     qreal scaleOn(QPrinter *printer) const;
 
-    // The sheet as text, one item a line, for a screen reader.
-    QString text() const;
+    // The sheet as text, one item a line without its indent, for a screen reader; and whether
+    // a line is the title or a heading.
+    QStringList lines() const;
+    bool isHeadingLine(int index) const;
 
     // The window's font as a printer draws it: the design's face is one bitmap strike, which
     // no printer resolution keeps, so its scalable stand-in at the design's size.

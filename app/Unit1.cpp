@@ -4,15 +4,18 @@
 #include "app/Design.h"
 #include "app/DesignControls.h"
 #include "app/HelpWindow.h"
+#include "app/InputLength.h"
 #include "app/RatingRow.h"
-#include "app/WindowStates.h"
 #include "app/ReviewSheet.h"
+#include "app/WhatIfBox.h"
+#include "app/WindowStates.h"
 #include "app/about95.h"
 #include "points/dates.h"
 #include "points/design.h"
 #include "points/explain.h"
 #include "points/points.h"
 #include "points/sheet.h"
+#include "points/whatif.h"
 #include "widgets/DateEd97.h"
 #include "widgets/accessibility/Accessibility.h"
 #include "widgets/accessibility/Announcement.h"
@@ -26,6 +29,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QToolButton>
 
 namespace {
@@ -43,7 +47,7 @@ QLineEdit *addEdit(const char *name, const QString &caption, const QString &hint
     // One character more than the engine reads: a longer paste is cut there, so that the edit
     // stays cheap to draw (it lays out its whole text at every caret blink), and Compute then
     // reports the text as too long, as the command line does for the whole text.
-    edit->setMaxLength(static_cast<int>(tallix::kMaxInputTextLength) + 1);
+    limitToEngineLength(edit);
     place(edit, left, top, width, 21);
     return edit;
 }
@@ -172,7 +176,17 @@ void TForm1::buildMenu()
     m_reviewSheet = controls->addAction(tr("&Review Sheet…"));
     m_reviewSheet->setObjectName(QStringLiteral("ReviewSheet1"));
     m_reviewSheet->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    m_reviewSheet->setEnabled(false); // until a computation succeeds
+    // Ctrl+I: no edit field, date field, calendar or menu of the program has a use for it.
+    m_whatIf = controls->addAction(tr("What &If…"));
+    m_whatIf->setObjectName(QStringLiteral("WhatIf1"));
+    m_whatIf->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    m_reviewSheetWhy = new QShortcut(m_reviewSheet->shortcut(), this);
+    m_whatIfWhy = new QShortcut(m_whatIf->shortcut(), this);
+    connect(m_reviewSheetWhy, &QShortcut::activated, this,
+            [this] { explainNothingComputed(tr("Review Sheet")); });
+    connect(m_whatIfWhy, &QShortcut::activated, this,
+            [this] { explainNothingComputed(tr("What If")); });
+    setComputed(false); // until a computation succeeds
     controls->addSeparator()->setObjectName(QStringLiteral("N3"));
     QAction *exit = controls->addAction(tr("&Exit"));
     exit->setObjectName(QStringLiteral("Exit1"));
@@ -191,6 +205,7 @@ void TForm1::buildMenu()
 
     connectHandler(compute, &TForm1::ComputeClick);
     connectHandler(m_reviewSheet, &TForm1::ReviewSheet1Click);
+    connectHandler(m_whatIf, &TForm1::WhatIf1Click);
     connectHandler(exit, &TForm1::Exit1Click);
     connectHandler(contents, &TForm1::Contents1Click);
     connectHandler(about, &TForm1::About1Click);
@@ -258,13 +273,8 @@ void TForm1::buildEprGrid(QWidget *client)
     fitToDesignedWidth(heading, 137);
     addLabel("Label9", tr("Most recent:"), group, 16, 32, 59);
     addLabel("Label10", tr("Oldest:"), group, 40, 176, 33);
-    auto *shape1 = new QWidget(group);
+    auto *shape1 = new FilledShape(Qt::black, group);
     shape1->setObjectName(QStringLiteral("Shape1"));
-    QPalette black = shape1->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    shape1->setPalette(black);
-    shape1->setAutoFillBackground(true);
-    Accessibility::markAsDecoration(shape1);
     place(shape1, 64, 48, 1, 127);
 
     for (int row = 0; row < int(m_rows.size()); ++row) {
@@ -364,7 +374,7 @@ void TForm1::FormCreate()
     tallix::dateSettings().DatePattern = tallix::kDesignDatePattern;
 }
 
-void TForm1::ComputeClick()
+tallix::PointsInput TForm1::shownInput() const
 {
     tallix::PointsInput input;
     input.CycleText = m_cycleEdit->text().toStdString();
@@ -377,10 +387,42 @@ void TForm1::ComputeClick()
     input.CutoffText = m_co->text().toStdString();
     for (std::size_t row = 0; row < m_rows.size(); ++row)
         input.Ratings[row] = m_rows[row]->rating();
+    return input;
+}
+
+void TForm1::setComputed(bool computed)
+{
+    // An action's shortcut is off while it is disabled; the other one of the same key is on
+    // exactly then, so that the key is never ambiguous.
+    m_reviewSheet->setEnabled(computed);
+    m_whatIf->setEnabled(computed);
+    m_reviewSheetWhy->setEnabled(!computed);
+    m_whatIfWhy->setEnabled(!computed);
+}
+
+void TForm1::explainNothingComputed(const QString &command)
+{
+    TallixApplication *app = TallixApplication::instance();
+    if (!app)
+        return;
+    // A box that every user sees and a screen reader reads as it opens.
+    const QString text = m_computeFailed
+        ? tr("%1 shows the last computation, and the last Compute failed: correct the entry "
+             "that its message named and press Compute again.")
+              .arg(command)
+        : tr("%1 shows the last computation, and there is none yet: press Compute first.")
+              .arg(command);
+    app->showMessage(QMessageBox::Information, text);
+}
+
+void TForm1::ComputeClick()
+{
+    const tallix::PointsInput input = shownInput();
 
     // The sheet belongs to the last computation: a failed one leaves none.
-    m_reviewSheet->setEnabled(false);
+    setComputed(false);
     m_working.reset();
+    m_computeFailed = true; // until it succeeds
     // The steps of ComputePoints, their working recorded; its result is ComputePoints' own. A
     // failure throws before any label is written, so all seven keep their texts.
     auto working = std::make_unique<tallix::PointsWorking>(tallix::ExplainPoints(input));
@@ -392,7 +434,8 @@ void TForm1::ComputeClick()
                    QString::fromUtf8(texts[i].data(), static_cast<qsizetype>(texts[i].size())));
     m_working = std::move(working);
     m_computedOn = QString::fromStdString(tallix::FormatDateText(tallix::TodayDate()));
-    m_reviewSheet->setEnabled(true);
+    m_computeFailed = false;
+    setComputed(true);
     // A screen reader hears the results, each with its caption, in the order the window reads
     // them; the focus stays where it is.
     QStringList spoken;
@@ -409,8 +452,18 @@ void TForm1::ReviewSheet1Click()
 {
     if (!m_working)
         return;
+    // Fields changed since are named on the sheet, which stays the last computation's.
     showReviewSheetPreview(
-        this, ReviewSheetPage(tallix::ReviewSheet(*m_working, m_computedOn.toStdString())));
+        this,
+        ReviewSheetPage(tallix::ReviewSheet(*m_working, m_computedOn.toStdString(), shownInput())));
+}
+
+void TForm1::WhatIf1Click()
+{
+    if (!m_working)
+        return;
+    TfrmWhatIf box(tallix::WhatIfPoints(m_working->Input), this);
+    box.exec();
 }
 
 void TForm1::showResult(const ResultValue &result, const QString &text)

@@ -12,12 +12,14 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QShortcut;
 class HelpWindow;
 class RatingRow;
 class TDateEdit97;
 class TfrmAbout;
 
 namespace tallix {
+struct PointsInput;
 struct PointsWorking;
 }
 
@@ -35,6 +37,8 @@ public:
     void ComputeClick();
     // Controls, Review Sheet: the print preview of the last computation's working.
     void ReviewSheet1Click();
+    // Controls, What If: the box of what would change the last computation's figures.
+    void WhatIf1Click();
     void Exit1Click();
     void About1Click();
     void Contents1Click();
@@ -53,6 +57,12 @@ private:
     void buildCompute(QWidget *client);
     void buildResults(QWidget *client);
     void setTabOrder();
+    // Enables the commands on the last computation, or the shortcuts that say why they open
+    // nothing.
+    void setComputed(bool computed);
+    // Why a command on the last computation opens nothing: there is none yet, or the last one
+    // failed.
+    void explainNothingComputed(const QString &command);
 
     TDateEdit97 *m_cycleEdit = nullptr;
     TDateEdit97 *m_tis = nullptr;
@@ -76,13 +86,20 @@ private:
         QRect captionPlace; // the caption's, once it fits its caption
     };
     static void showResult(const ResultValue &result, const QString &text);
+    // The inputs as the window shows them now, as Compute passes them to the engine.
+    tallix::PointsInput shownInput() const;
     std::array<ResultValue, 7> m_results {};
 
     // The working of the last computation, when it succeeded, and the day it was made; the
     // Review Sheet command is enabled while there is one.
     std::unique_ptr<tallix::PointsWorking> m_working;
     QString m_computedOn;
+    bool m_computeFailed = false; // the last Compute failed
     QAction *m_reviewSheet = nullptr;
+    QAction *m_whatIf = nullptr;
+    // The two commands' keys while the commands are disabled.
+    QShortcut *m_reviewSheetWhy = nullptr;
+    QShortcut *m_whatIfWhy = nullptr;
 
     TfrmAbout *m_about = nullptr;
     HelpWindow *m_help = nullptr;

@@ -62,9 +62,11 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     addLabel("lblCopyright", tr("Copyright \u00a9 2026 The Tallix Computer developers"), this, 77,
              104);
     addLabel("lblLicence",
+             // The installed system keeps the licence's terms in its package's documentation.
              tr("Free software under the MIT License: you may use,\n"
-                "copy, change and share it; see the LICENSE file.\n"
-                "It comes with no warranty of any kind."),
+                "copy, change and share it, with no warranty; see\n"
+                "%1.")
+                 .arg(QString::fromUtf8(TALLIX_LICENCE_FILE)),
              this, 77, 117);
     auto *bev1 = new Bevel(Bevel::Shape::TopLine, this);
     bev1->setObjectName(QStringLiteral("bev1"));

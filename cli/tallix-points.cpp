@@ -1,5 +1,6 @@
 // tallix-points: the points engine on the command line, one case from options (its seven
-// figures, or with --explain its review sheet) or many cases from standard input (--batch). Exit 0
+// figures, with --explain its review sheet, with --what-if what would change its figures) or
+// many cases from standard input (--batch). Exit 0
 // on success, 1 when the case fails (single mode) or the input cannot be read or the output
 // written, 2 for a wrong command line.
 //
@@ -14,8 +15,13 @@
 #include "points/explain.h"
 #include "points/points.h"
 #include "points/sheet.h"
+#include "points/whatif.h"
 
 #include <unistd.h>
+
+#ifdef __EMSCRIPTEN__
+#include "web/node-arguments.h"
+#endif
 
 #include <algorithm>
 #include <array>
@@ -40,6 +46,7 @@ constexpr char kDefaultDelimiter = '/';
 // The help, its design facts filled in by helpText().
 constexpr std::string_view kHelpTemplate = R"(Usage: tallix-points [OPTION]...
        tallix-points --explain [OPTION]...
+       tallix-points --what-if [OPTION]...
        tallix-points --batch [--delimiter C]
 
 Computes the promotion points of one case, as the Compute button of the Tallix Computer
@@ -47,6 +54,15 @@ window does, and prints the seven figures one a line with the window's captions.
 --explain it prints the review sheet of the case instead: the inputs as typed, then for
 each score the dates, months, part month, rate, cap or medals and reports that made it,
 the total and the points needed, one item a line, as the window's Review Sheet shows them.
+With --what-if it prints what would change the figures, as the window's What If box shows
+it: one line for each change (one more MSM, CM or AM; the next report rated 5, 4, 3, 2 or
+1, which becomes report A while the others move one report down and J's drops out; the
+next cycle, ending a year later), then the months until the TIS and TIG caps, then the
+one sentence that names the first change that reaches the cutoff, or that none does.
+
+These are the rules of the weighted promotion system as they stood before the 2015
+changes; the official rules of a cycle ending in 2015 or later differ, and for such a
+cycle --explain and --what-if say how.
 
 Options (each text as the window's field would hold it; the defaults are the window's):
   --cycle T        end of the promotion cycle, a date     (default {cycle})
@@ -61,6 +77,7 @@ Options (each text as the window's field would hold it; the defaults are the win
                    to J; 0 is not rated                   (default {ratings})
   --delimiter C    the date separator (one byte, no blank or digit) (default {delimiter})
   --explain        print the review sheet of the case instead of the seven figures
+  --what-if        print what would change the figures instead, see below
   --batch          read many cases from standard input, see below
   --help           show this text
   --version        show the version
@@ -75,6 +92,16 @@ counts one), as in the window; a longer one is refused with "The text of 'CAPTIO
 longer than {text limit} characters", CAPTION being the window's caption of the field
 (such as '# of MSM'), in every mode.
 
+A --what-if line holds tab-separated fields: the change ("One more MSM", "Next report
+rated 5", "Next cycle, 03/31/2002"), the seven figures TIS, TIG, Dec, EPR, total, points
+needed and needed per test, the change of the total and of the points needed against the
+case as entered ("+5.00", "-5.00"), and a note where the change has one ("the decorations
+cap of 25 points holds"); the next cycle beyond 9999 gives its label and that note only.
+Then one line for each cap, its caption and the months to go ("reached" once reached); for
+a cycle ending in 2015 or later, or whose next cycle does, the line on the later rules;
+last, the sentence. A backslash, tab or newline in a field is written as in batch mode
+(\\, \t, \n).
+
 Batch mode reads one case a line: nine tab-separated fields, the cycle, service, rank,
 grade, msm, cm, am and cutoff texts and the ten rating digits. In the texts \\, \t and \n
 stand for a backslash, a tab and a newline. For each case it writes one line: the seven
@@ -84,10 +111,10 @@ line too, and the run goes on. A line may hold at most {limit MiB} MiB ({limit} 
 its newline; a longer one gets the error line "the line is longer than {limit} bytes"
 and the rest of it is skipped.
 
-Exit status (single mode and --explain alike): 0 on success; 1 when the case cannot be
-computed (the message goes to standard error), the input cannot be read or the output cannot
-be written (a message on standard error names the cause; the lines answered until then stay
-written); 2 for a wrong command line.
+Exit status (single mode, --explain and --what-if alike): 0 on success; 1 when the case
+cannot be computed (the message goes to standard error), the input cannot be read or the
+output cannot be written (a message on standard error names the cause; the lines answered
+until then stay written); 2 for a wrong command line.
 )";
 
 struct TextOption
@@ -147,6 +174,7 @@ struct CommandLine
     char delimiter = kDefaultDelimiter;
     bool batch = false;
     bool explain = false;
+    bool whatIf = false;
     bool help = false;
     bool version = false;
 };
@@ -224,6 +252,7 @@ CommandLine parseCommandLine(int argc, char **argv)
     };
     static constexpr FlagOption kFlagOptions[] = {
         {"--batch", &CommandLine::batch},     {"--explain", &CommandLine::explain},
+        {"--what-if", &CommandLine::whatIf},
         {"--help", &CommandLine::help},       {"-h", &CommandLine::help},
         {"--version", &CommandLine::version},
     };
@@ -281,6 +310,10 @@ CommandLine parseCommandLine(int argc, char **argv)
         throw UsageError("--batch takes its cases from standard input, not from options");
     if (line.batch && line.explain)
         throw UsageError("--explain shows one case, from options; it cannot be used with --batch");
+    if (line.batch && line.whatIf)
+        throw UsageError("--what-if shows one case, from options; it cannot be used with --batch");
+    if (line.explain && line.whatIf)
+        throw UsageError("--what-if and --explain print different things; give one of them");
     return line;
 }
 
@@ -345,6 +378,34 @@ int runExplain(const tallix::PointsInput &input, const tallix::DateSettings &set
     return writeOutput(out, "the review sheet");
 }
 
+// What would change the figures: the rows, the caps, the later rules where they apply, and
+// the sentence last, one a line.
+int runWhatIf(const tallix::PointsInput &input, const tallix::DateSettings &settings)
+{
+    tallix::WhatIfAnswer answer;
+    if (!computeCase([&] { answer = tallix::WhatIfPoints(input, settings); }))
+        return kExitFailure;
+    std::string out;
+    const auto addLine = [&out](const std::vector<std::string> &fields) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0)
+                out += '\t';
+            // Escaped as batch results are, so that a tab or a line end in a date written
+            // with an odd separator cannot split a field.
+            out += tallix::escapeBatchText(fields[i]);
+        }
+        out += '\n';
+    };
+    for (const tallix::WhatIfRow &row : answer.Rows)
+        addLine(tallix::WhatIfRowTexts(row));
+    for (const tallix::WhatIfCap &cap : answer.Caps)
+        addLine({cap.Caption, cap.Text});
+    if (!answer.RulesLine.empty())
+        addLine({answer.RulesLine});
+    addLine({answer.Sentence});
+    return writeOutput(out, "the what-if rows");
+}
+
 int runBatch(const tallix::DateSettings &settings)
 {
     int readError = 0;
@@ -382,6 +443,15 @@ int runBatch(const tallix::DateSettings &settings)
 
 int main(int argc, char **argv)
 {
+#ifdef __EMSCRIPTEN__
+    // Under Node, the arguments as the shell gave them, not as Node decoded them.
+    std::vector<std::string> arguments = tallix::nodeArguments(argc, argv);
+    std::vector<char *> pointers;
+    for (std::string &argument : arguments)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    argv = pointers.data();
+#endif
     CommandLine line;
     try {
         line = parseCommandLine(argc, argv);
@@ -400,5 +470,7 @@ int main(int argc, char **argv)
     if (line.batch)
         return runBatch(settings);
     const tallix::PointsInput input = caseInput(line, settings);
+    if (line.whatIf)
+        return runWhatIf(input, settings);
     return line.explain ? runExplain(input, settings) : runSingle(input, settings);
 }

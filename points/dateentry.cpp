@@ -159,6 +159,149 @@ void MonthModel::step(CalendarStep step)
     }
 }
 
+CalendarMetrics CalendarMetrics::fromCharacterSize(int averageWidth, int height)
+{
+    CalendarMetrics m;
+    // Integer forms of the rounding, so that 1.6 x 5 is exactly 8: round(16 aw / 10) and
+    // round(4 h / 3); neither can fall on a half for whole aw and h.
+    m.CellUnit = (16 * averageWidth + 5) / 10;
+    m.RowHeight = (8 * height + 3) / 6;
+    m.ButtonSize = std::max(16, (3 * m.CellUnit) / 2);
+    m.FrameMargin = m.ButtonSize / 8;
+    m.SideMargin = m.ButtonSize / 8;
+    return m;
+}
+
+CalendarKey buttonKey(CalendarButton button) noexcept
+{
+    switch (button) {
+    case CalendarButton::PrevYear:
+        return CalendarKey::End;
+    case CalendarButton::PrevMonth:
+        return CalendarKey::PageUp;
+    case CalendarButton::NextMonth:
+        return CalendarKey::PageDown;
+    case CalendarButton::NextYear:
+        return CalendarKey::Home;
+    case CalendarButton::Close:
+        break;
+    }
+    return CalendarKey::Escape;
+}
+
+CalendarGeometry::CalendarGeometry(const CalendarMetrics &metrics)
+    : m_metrics(metrics)
+{
+}
+
+PixelRect CalendarGeometry::titleRect() const
+{
+    const CalendarMetrics &m = m_metrics;
+    return {m.gridLeft() + 2 * m.ButtonSize, m.FrameMargin, m.gridRight() - 2 * m.ButtonSize,
+            m.RowHeight};
+}
+
+PixelRect CalendarGeometry::buttonRect(CalendarButton button) const
+{
+    const CalendarMetrics &m = m_metrics;
+    const int top = m.FrameMargin;
+    const int bottom = m.FrameMargin + m.ButtonSize;
+    const int b = m.ButtonSize;
+    switch (button) {
+    case CalendarButton::PrevYear:
+        return {m.gridLeft(), top, m.gridLeft() + b, bottom};
+    case CalendarButton::PrevMonth:
+        return {m.gridLeft() + b, top, m.gridLeft() + 2 * b, bottom};
+    case CalendarButton::NextMonth:
+        return {m.gridRight() - 2 * b, top, m.gridRight() - b, bottom};
+    case CalendarButton::NextYear:
+        return {m.gridRight() - b, top, m.gridRight(), bottom};
+    case CalendarButton::Close:
+        break;
+    }
+    // In the grid's bottom right corner, over the last cell, which never holds a day.
+    const int gridBottom = m.FrameMargin + 8 * m.RowHeight;
+    return {m.gridRight() - b, gridBottom - b, m.gridRight(), gridBottom};
+}
+
+PixelRect CalendarGeometry::dayNameRect(int column) const
+{
+    const CalendarMetrics &m = m_metrics;
+    return {m.gridLeft() + 3 * m.CellUnit * (column - 1), m.FrameMargin + m.RowHeight,
+            m.gridLeft() + 3 * m.CellUnit * column, m.FrameMargin + 2 * m.RowHeight};
+}
+
+PixelRect CalendarGeometry::gridRect() const
+{
+    const CalendarMetrics &m = m_metrics;
+    return {m.gridLeft(), m.FrameMargin + 2 * m.RowHeight, m.gridRight(),
+            m.FrameMargin + 8 * m.RowHeight};
+}
+
+PixelRect CalendarGeometry::CellRect(int cell) const
+{
+    const CalendarMetrics &m = m_metrics;
+    const int row = (cell - 1) / 7 + 1;
+    const int column = (cell - 1) % 7 + 1;
+    return {m.gridLeft() + 3 * m.CellUnit * (column - 1), m.FrameMargin + (row + 1) * m.RowHeight,
+            m.gridLeft() + 3 * m.CellUnit * column, m.FrameMargin + (row + 2) * m.RowHeight};
+}
+
+bool CalendarGeometry::PointInRect(PixelPoint point, const PixelRect &rect)
+{
+    return rect.left <= point.x && point.x <= rect.right && rect.top <= point.y
+        && point.y <= rect.bottom;
+}
+
+int CalendarGeometry::CellAt(PixelPoint point) const
+{
+    const CalendarMetrics &m = m_metrics;
+    const PixelRect grid = gridRect();
+    if (!(grid.left < point.x && point.x < grid.right && grid.top < point.y
+          && point.y < grid.bottom))
+        return -1;
+    const int row = (point.y - m.FrameMargin) / m.RowHeight - 1;
+    int column = 1;
+    while (column < 7 && point.x > m.gridLeft() + 3 * m.CellUnit * column)
+        ++column;
+    return (row - 1) * 7 + column;
+}
+
+CalendarPress CalendarGeometry::press(PixelPoint point) const
+{
+    CalendarPress press;
+    for (const CalendarButton button :
+         {CalendarButton::PrevMonth, CalendarButton::NextMonth, CalendarButton::PrevYear,
+          CalendarButton::NextYear, CalendarButton::Close}) {
+        if (PointInRect(point, buttonRect(button)))
+            press.buttons[static_cast<std::size_t>(press.buttonCount++)] = button;
+    }
+    const bool closes = press.buttonCount > 0
+        && press.buttons[static_cast<std::size_t>(press.buttonCount - 1)] == CalendarButton::Close;
+    if (!closes)
+        press.cell = CellAt(point);
+    return press;
+}
+
+PressOutcome applyPress(MonthModel &model, const CalendarPress &press)
+{
+    PressOutcome outcome = PressOutcome::None;
+    for (int i = 0; i < press.buttonCount; ++i) {
+        const CalendarCommand command
+            = calendarCommand(buttonKey(press.buttons[static_cast<std::size_t>(i)]));
+        if (command.kind == CalendarCommand::Kind::Cancel)
+            return PressOutcome::Cancel;
+        if (command.kind == CalendarCommand::Kind::Step) {
+            model.step(command.step);
+            outcome = PressOutcome::Stepped;
+        }
+    }
+    if (!model.holdsDay(press.cell))
+        return outcome;
+    model.MoveDate(press.cell - model.currentCell());
+    return PressOutcome::Day;
+}
+
 namespace {
 
 bool isDigit(char16_t c)

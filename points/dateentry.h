@@ -1,8 +1,9 @@
 #pragma once
 // The rules of date entry, apart from any window: the calendar popup's month model (its cells,
-// its steps and its keys) and the date field's editing rules (what a key does to its text,
-// caret and selected part). The desktop field and popup and the web page both run them, so
-// that the two behave alike; each keeps only its drawing, events, focus and accessibility.
+// its steps and its keys), its areas in pixels and what a press on them does, and the date
+// field's editing rules (what a key does to its text, caret and selected part). The desktop
+// field and popup and the web page both run them, so that the two behave alike; each keeps
+// only its drawing, events, focus and accessibility.
 //
 // Texts of the field are UTF-16, as both toolkits hold them, and positions in them are 0-based
 // UTF-16 offsets (the separator positions 1-based, as the design counts them).
@@ -124,6 +125,105 @@ private:
     int m_hotCell = 0;
     int m_previousCell = 0;
 };
+
+// The popup's sizes in pixels, fixed once from the field's character size.
+struct CalendarMetrics
+{
+    int CellUnit = 0; // U: a third of a column's width
+    int RowHeight = 0; // R
+    int ButtonSize = 0; // B: side of the square step and close buttons
+    int FrameMargin = 0; // m1: above the title, below the grid, first part of the side margin
+    int SideMargin = 0; // m2: second part of the side margin
+
+    // From the average character width and the character height: U = 1.6 aw and R = 4/3 h,
+    // both rounded to nearest; B = 3U div 2, at least 16; m1 = m2 = B div 8.
+    // (5, 13) gives U 8, R 17, B 16, m1 = m2 = 2 and a window of 176 x 140.
+    static CalendarMetrics fromCharacterSize(int averageWidth, int height);
+
+    int gridLeft() const { return FrameMargin + SideMargin; } // gl
+    int gridRight() const { return FrameMargin + SideMargin + 21 * CellUnit; } // gr
+    int windowWidth() const { return 21 * CellUnit + 2 * FrameMargin + 2 * SideMargin; }
+    int windowHeight() const { return 8 * RowHeight + 2 * FrameMargin; }
+};
+
+// The character size of the popup's sizes where the front end fixes no font of its own (the
+// page): the window's font, 5 by 13 pixels.
+inline constexpr int kDesignCharacterWidth = 5;
+inline constexpr int kDesignCharacterHeight = 13;
+
+// A point of the popup in its own pixels, 0, 0 at the top left.
+struct PixelPoint
+{
+    int x = 0;
+    int y = 0;
+};
+
+// An area of the popup. Right and bottom lie just outside it for filling and text, yet belong
+// to it for a press (PointInRect): both edges of a button are the button's.
+struct PixelRect
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    friend bool operator==(const PixelRect &, const PixelRect &) = default;
+};
+
+// The popup's five buttons, and the key that does what each does.
+enum class CalendarButton { PrevYear, PrevMonth, NextMonth, NextYear, Close };
+CalendarKey buttonKey(CalendarButton button) noexcept;
+
+// What a press on the popup does, as CalendarGeometry::press finds it.
+struct CalendarPress
+{
+    // The buttons under the point, in the order in which they act: previous month, next month,
+    // previous year, next year, close. Each is tested whatever the earlier ones found, so a
+    // press on the pixel column that two buttons share steps twice, the month first.
+    std::array<CalendarButton, 5> buttons {};
+    int buttonCount = 0;
+    // The cell pressed on (CellAt), -1 for none; a press on the close button, which lies over
+    // the grid, closes and goes no further. A cell that holds no day does nothing.
+    int cell = -1;
+};
+
+// The popup's areas and hit rules for its metrics: the design's table of rectangles, and which
+// button or cell a point falls on. Painting, the mouse and the keys of every edition use it.
+class CalendarGeometry
+{
+public:
+    explicit CalendarGeometry(const CalendarMetrics &metrics);
+
+    const CalendarMetrics &metrics() const { return m_metrics; }
+
+    // It ends at R, not at m1 + R.
+    PixelRect titleRect() const;
+    PixelRect buttonRect(CalendarButton button) const;
+    // column 1..7
+    PixelRect dayNameRect(int column) const;
+    PixelRect gridRect() const;
+    // cell 1..42, row by row
+    PixelRect CellRect(int cell) const;
+
+    // Both the right and the bottom edge belong to the rectangle.
+    static bool PointInRect(PixelPoint point, const PixelRect &rect);
+    // The cell under a point strictly inside the grid, else -1: a point on the grid's own edge
+    // is on no cell. A point on the border of two columns belongs to the left one, on the
+    // border of two rows to the lower one.
+    int CellAt(PixelPoint point) const;
+    CalendarPress press(PixelPoint point) const;
+
+private:
+    CalendarMetrics m_metrics;
+};
+
+// What a press did to the month model: nothing, a step (the whole month is drawn anew), close
+// the popup without writing (Cancel), or a day made current, which the popup then tracks
+// until the release writes it.
+enum class PressOutcome { None, Stepped, Cancel, Day };
+
+// A press as the popup acts on it: each button under the point does what its key does, in
+// their order, and a close ends the press; then a day under the point becomes the current one.
+PressOutcome applyPress(MonthModel &model, const CalendarPress &press);
 
 // A key pressed in a date field, as the front end reads it.
 enum class FieldKey {

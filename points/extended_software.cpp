@@ -110,7 +110,7 @@ SoftwareExtended roundAndPack(bool negative, int exponent, Wide m)
     m <<= shift;
     exponent -= shift;
     if (exponent < 1) {
-        m = shiftRightSticky(m, exponent < -200 ? 128 : 1 - exponent);
+        m = shiftRightSticky(m, 1 - exponent);
         exponent = 0;
     }
     auto kept = static_cast<std::uint64_t>(m >> 64);

@@ -260,46 +260,45 @@ Extended ScaleByPowerOfTen(Extended x, std::int64_t n)
     return x;
 }
 
-Extended ParseNumberText(std::string_view text)
+namespace {
+
+// Steps 2 to 7 of reading a number text: what the text says besides its digits, which are
+// handed to digit() one by one, the integer digits first, then the fraction digits.
+struct NumberScan
 {
-    // 1. The empty text is 0.
-    if (text.empty())
-        return Extended();
+    bool Valid = false; // the whole text is a number
+    bool Negative = false;
+    std::int64_t FractionDigits = 0; // k, capped
+    std::int64_t Exponent = 0; // q, capped
+};
+
+template<class Digit> NumberScan scanNumber(std::string_view text, Digit &&digit)
+{
+    NumberScan scan;
     // 2. Leading blanks, then an optional sign.
     std::size_t pos = 0;
     const std::size_t size = text.size();
     while (pos < size && text[pos] == ' ')
         ++pos;
-    bool negative = false;
     if (pos < size && (text[pos] == '-' || text[pos] == '+')) {
-        negative = text[pos] == '-';
+        scan.Negative = text[pos] == '-';
         ++pos;
     }
-    // 3. Nothing after the sign: invalid. From here on an invalid text gives v as accumulated,
-    // all digits read so far as one whole number, unscaled and unsigned.
-    Extended v;
+    // 3. Nothing after the sign: invalid.
     if (pos == size)
-        return v;
-    // 4. Integer digits, each taken as v := v * 10 + digit, both operations rounded; overflow
-    // throws at once.
-    const Extended ten = Extended::fromInt(10);
-    const auto accumulate = [&] {
-        v = v * ten + Extended::fromInt(text[pos] - '0');
-        ++pos;
-    };
+        return scan;
+    // 4. Integer digits.
     while (pos < size && isDigit(text[pos]))
-        accumulate();
-    // 5. Fraction digits after a point, taken into v the same way and counted in k.
-    std::int64_t k = 0;
+        digit(text[pos++]);
+    // 5. Fraction digits after a point, counted in k.
     if (pos < size && text[pos] == '.') {
         ++pos;
         while (pos < size && isDigit(text[pos])) {
-            accumulate();
-            k += k < kExponentCap;
+            digit(text[pos++]);
+            scan.FractionDigits += scan.FractionDigits < kExponentCap;
         }
     }
     // 6. A decimal exponent q after "E" or "e", with an optional sign and at least one digit.
-    std::int64_t q = 0;
     if (pos < size && (text[pos] == 'E' || text[pos] == 'e')) {
         ++pos;
         bool negativeExponent = false;
@@ -308,21 +307,44 @@ Extended ParseNumberText(std::string_view text)
             ++pos;
         }
         if (pos == size || !isDigit(text[pos]))
-            return v;
+            return scan;
         for (; pos < size && isDigit(text[pos]); ++pos) {
-            if (q < kExponentCap)
-                q = q * 10 + (text[pos] - '0');
+            if (scan.Exponent < kExponentCap)
+                scan.Exponent = scan.Exponent * 10 + (text[pos] - '0');
         }
         if (negativeExponent)
-            q = -q;
+            scan.Exponent = -scan.Exponent;
     }
     // 7. Anything left makes the text invalid.
-    if (pos != size)
+    scan.Valid = pos == size;
+    return scan;
+}
+
+} // namespace
+
+Extended ParseNumberText(std::string_view text)
+{
+    // 1. The empty text is 0.
+    if (text.empty())
+        return Extended();
+    // 2 to 7. Each digit taken as v := v * 10 + digit, both operations rounded; overflow throws
+    // at once. An invalid text gives v as accumulated, all digits read up to where the text
+    // stops being a number as one whole number, unscaled and unsigned.
+    const Extended ten = Extended::fromInt(10);
+    Extended v;
+    const NumberScan scan
+        = scanNumber(text, [&](char digit) { v = v * ten + Extended::fromInt(digit - '0'); });
+    if (!scan.Valid)
         return v;
     // 8. A valid text: v scaled by 10^(q - k), with its sign. Both magnitudes are below 10^18 + 9,
     // so q - k cannot overflow.
-    const Extended scaled = ScaleByPowerOfTen(v, q - k);
-    return negative ? -scaled : scaled;
+    const Extended scaled = ScaleByPowerOfTen(v, scan.Exponent - scan.FractionDigits);
+    return scan.Negative ? -scaled : scaled;
+}
+
+bool IsNumberText(std::string_view text) noexcept
+{
+    return text.empty() || scanNumber(text, [](char) {}).Valid;
 }
 
 std::int32_t ParseIntegerText(std::string_view text)

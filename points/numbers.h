@@ -23,6 +23,10 @@ Extended ScaleByPowerOfTen(Extended x, std::int64_t n);
 // Throws FloatOverflowError only, when the accumulation or the scaling overflows.
 Extended ParseNumberText(std::string_view text);
 
+// True when ParseNumberText reads the whole text as a number (the empty text too), false for a
+// text that it reads only in part ('1.5x', '-', '2e').
+bool IsNumberText(std::string_view text) noexcept;
+
 // Reads a 32-bit integer, decimal with optional sign or '$' and hexadecimal digits.
 // Throws ConversionError "'%s' is not a valid integer value".
 std::int32_t ParseIntegerText(std::string_view text);

@@ -100,8 +100,153 @@ void checkTextLengths(const PointsInput &input)
     }
 }
 
-// The steps of ComputePoints, numbered as the rules number them. With a working, each step
-// also writes down what it read, decided and stored; the figures are the same either way.
+// Step 1: the table entries and weights of the rated rows, each row recorded as it is added.
+struct ReportsStep
+{
+    Stored Sum;
+    Stored Weight;
+    std::array<ReportWorking, kRows> Rated {};
+    std::size_t RatedCount = 0;
+};
+
+ReportsStep sumReports(const std::array<EprRating, kRows> &ratings)
+{
+    ReportsStep step;
+    for (int row = 0; row < kRows; ++row) {
+        const int rating = ratings[static_cast<std::size_t>(row)];
+        if (rating == NotRated)
+            continue;
+        const int weight = kReportWeights[row];
+        const int entry = kPointsPerRating * weight * rating;
+        step.Sum = step.Sum.value() + whole(entry);
+        step.Weight = step.Weight.value() + whole(weight);
+        step.Rated[step.RatedCount++]
+            = ReportWorking {row, rating, weight, kPointsPerRating * rating, entry};
+    }
+    return step;
+}
+
+// Step 2: each medal value stored before it is used, the sum capped above only.
+struct DecorationsStep
+{
+    std::array<MedalWorking, 3> Medals {};
+    Extended Sum; // before the cap
+    bool CapReached = false;
+    Stored Points;
+};
+
+DecorationsStep addDecorations(const PointsInput &input)
+{
+    DecorationsStep step;
+    const std::array<const std::string *, 3> texts {&input.MsmText, &input.CmText, &input.AmText};
+    Stored medal;
+    for (std::size_t kind = 0; kind < texts.size(); ++kind) {
+        medal = ParseNumberText(*texts[kind]);
+        const Extended points = medal.value() * whole(kMedalWeights[kind]);
+        // The first kind starts the sum; adding to the +0 start would turn a -0 into +0.
+        step.Points = kind == 0 ? points : points + step.Points.value();
+        step.Medals[kind] = MedalWorking {medal.value(), kMedalWeights[kind], points};
+    }
+    step.Sum = step.Points.value();
+    step.CapReached = step.Sum > whole(kDecorationsCap);
+    if (step.CapReached)
+        step.Points = whole(kDecorationsCap);
+    return step;
+}
+
+void recordReports(ReportsWorking &working, const ReportsStep &step,
+                   const std::array<EprRating, kRows> &ratings, const PointsResult &result)
+{
+    working.Rated.assign(step.Rated.begin(),
+                         step.Rated.begin() + static_cast<std::ptrdiff_t>(step.RatedCount));
+    for (int row = 0; row < kRows; ++row) {
+        if (ratings[static_cast<std::size_t>(row)] == NotRated)
+            working.NotRated.push_back(row);
+    }
+    working.Sum = step.Sum.value();
+    working.Weight = step.Weight.value();
+    working.Points = result.EprPoints;
+    working.Text = result.EprText;
+}
+
+void recordDecorations(DecorationsWorking &working, const DecorationsStep &step,
+                       const PointsResult &result)
+{
+    working.Medals = step.Medals;
+    working.Sum = step.Sum;
+    working.CapPoints = kDecorationsCap;
+    working.CapReached = step.CapReached;
+    working.Points = result.DecPoints;
+    working.Text = result.DecText;
+}
+
+// The two time scores share one rule and differ only in its figures: TIS counts from the date
+// of service, with the part month by the days left in the cycle month, its cap and rate by
+// grade; TIG counts from the date of rank, with the part month by the rank day, 120 months at
+// 1/2.
+struct TimeRule
+{
+    int CapMonths = 0;
+    int RateDivisor = 0;
+    Extended Rate;
+};
+
+// One time score as its steps decide it, each figure once.
+struct TimeScore
+{
+    std::int64_t WholeMonths = 0;
+    std::int64_t PartMonthFigure = 0;
+    bool PartMonth = false;
+    std::int64_t MonthsBeforeCap = 0;
+    bool CapReached = false;
+    Stored Months;
+    Extended Points; // months times the rate, not stored
+};
+
+// Steps 9 to 12 for one score: the whole months from a date's month, counted, to the cycle's,
+// not counted; then one more when the part-month figure is above 14.
+TimeScore countTime(const DateParts &from, const DateParts &cycle, std::int64_t partMonthFigure,
+                    const char *afterCycle, const std::string &text)
+{
+    TimeScore score;
+    score.Months = countMonths(from, cycle, afterCycle, text);
+    score.WholeMonths = score.Months.value().toInt64();
+    score.PartMonthFigure = partMonthFigure;
+    score.PartMonth = partMonthFigure > kPartMonthDays;
+    if (score.PartMonth)
+        score.Months = score.Months.value() + whole(1);
+    score.MonthsBeforeCap = score.Months.value().toInt64();
+    return score;
+}
+
+// Steps 14, 15 and 17 for one score: the months capped, then the points unrounded.
+void scoreTime(TimeScore &score, const TimeRule &rule)
+{
+    score.CapReached = score.Months.value() > whole(rule.CapMonths);
+    if (score.CapReached)
+        score.Months = whole(rule.CapMonths);
+    score.Points = score.Months.value() * rule.Rate;
+}
+
+void recordTime(TimeWorking &time, const TimeScore &score, const TimeRule &rule,
+                int daysInCycleMonth, const std::string &text)
+{
+    time.WholeMonths = score.WholeMonths;
+    time.DaysInCycleMonth = daysInCycleMonth;
+    time.PartMonthFigure = score.PartMonthFigure;
+    time.PartMonth = score.PartMonth;
+    time.MonthsBeforeCap = score.MonthsBeforeCap;
+    time.CapMonths = rule.CapMonths;
+    time.CapReached = score.CapReached;
+    time.Months = score.Months.value().toInt64();
+    time.RateDivisor = rule.RateDivisor;
+    time.Rate = rule.Rate;
+    time.Points = score.Points;
+    time.Text = text;
+}
+
+// The steps of ComputePoints, numbered as the rules number them. Each figure is decided once;
+// with a working, the working is filled from those values at the end.
 PointsResult computePoints(const PointsInput &input, const DateSettings &settings,
                            PointsWorking *working)
 {
@@ -110,56 +255,16 @@ PointsResult computePoints(const PointsInput &input, const DateSettings &setting
         if (rating > 5)
             throw std::invalid_argument("an EPR rating lies above 5");
     }
-    if (working)
-        working->Input = input;
 
     // 1. EPR sum and weight of the rated rows.
-    Stored eprSum;
-    Stored eprWeight;
-    for (int row = 0; row < kRows; ++row) {
-        const int rating = input.Ratings[static_cast<std::size_t>(row)];
-        if (rating == NotRated) {
-            if (working)
-                working->Reports.NotRated.push_back(row);
-            continue;
-        }
-        const int weight = kReportWeights[row];
-        const int entry = kPointsPerRating * weight * rating;
-        eprSum = eprSum.value() + whole(entry);
-        eprWeight = eprWeight.value() + whole(weight);
-        if (working)
-            working->Reports.Rated.push_back(
-                ReportWorking {row, rating, weight, kPointsPerRating * rating, entry});
-    }
-
-    // 2. Decorations, each medal value stored before it is used; capped above only.
-    Stored medal;
-    Stored decorations;
-    const auto addMedals = [&](const std::string &text, int weight, std::size_t kind) {
-        medal = ParseNumberText(text);
-        const Extended points = medal.value() * whole(weight);
-        // The first kind starts the sum; adding to the +0 start would turn a -0 into +0.
-        decorations = kind == 0 ? points : points + decorations.value();
-        if (working)
-            working->Decorations.Medals[kind] = MedalWorking {medal.value(), weight, points};
-    };
-    addMedals(input.MsmText, kMedalWeights[0], 0);
-    addMedals(input.CmText, kMedalWeights[1], 1);
-    addMedals(input.AmText, kMedalWeights[2], 2);
-    if (working) {
-        working->Decorations.Sum = decorations.value();
-        working->Decorations.CapPoints = kDecorationsCap;
-    }
-    if (decorations.value() > whole(kDecorationsCap)) {
-        decorations = whole(kDecorationsCap);
-        if (working)
-            working->Decorations.CapReached = true;
-    }
+    const ReportsStep reports = sumReports(input.Ratings);
+    // 2. Decorations, capped above only.
+    const DecorationsStep decorations = addDecorations(input);
 
     // 3. EPR points; no division when nothing is rated.
     Stored eprPoints;
-    if (eprSum.value() != Extended())
-        eprPoints = eprSum.value() / eprWeight.value();
+    if (reports.Sum.value() != Extended())
+        eprPoints = reports.Sum.value() / reports.Weight.value();
 
     // 4. Cutoff, stored.
     Stored cutoff;
@@ -167,99 +272,48 @@ PointsResult computePoints(const PointsInput &input, const DateSettings &setting
 
     // 5. Cycle date: its year and month only.
     const DateParts cycle = readDate(input.CycleText, settings);
-
     // 6. Days in the cycle month; February counts 28 in every year, leap years too.
     const int daysInCycleMonth = cycle.Month == 2
         ? kFebruaryDays
         : DaysInMonth(static_cast<int>(cycle.Year), static_cast<int>(cycle.Month));
-
     // 7. Date of service: year, month and day.
     const DateParts service = readDate(input.ServiceText, settings);
     // 8. Date of rank: year, month and day.
     const DateParts rank = readDate(input.RankText, settings);
 
-    // 9. TIS months: from the service month, counted, to the cycle month, not counted.
-    Stored tisMonths;
-    tisMonths = countMonths(service, cycle, "Date of service '%s' is after the end of the cycle",
-                            input.ServiceText);
-    // 10. TIG months: the same count from the rank month.
-    Stored tigMonths;
-    tigMonths = countMonths(rank, cycle, "Date of rank '%s' is after the end of the cycle",
-                            input.RankText);
-    if (working) {
-        TimeWorking &tis = working->Tis;
-        TimeWorking &tig = working->Tig;
-        recordDate(service, settings, tis.From, tis.FromText);
-        recordDate(cycle, settings, tis.Cycle, tis.CycleText);
-        recordDate(rank, settings, tig.From, tig.FromText);
-        tig.Cycle = tis.Cycle;
-        tig.CycleText = tis.CycleText;
-        tis.WholeMonths = tisMonths.value().toInt64();
-        tig.WholeMonths = tigMonths.value().toInt64();
-        tis.DaysInCycleMonth = tig.DaysInCycleMonth = daysInCycleMonth;
-        tis.PartMonthFigure = daysInCycleMonth - service.Day;
-        tig.PartMonthFigure = rank.Day;
-    }
+    // 9 and 11. TIS months, with the part month by the days of the cycle month.
+    TimeScore tis
+        = countTime(service, cycle, daysInCycleMonth - service.Day,
+                    "Date of service '%s' is after the end of the cycle", input.ServiceText);
+    // 10 and 12. TIG months, with the part month by the rank day itself.
+    TimeScore tig = countTime(rank, cycle, rank.Day,
+                              "Date of rank '%s' is after the end of the cycle", input.RankText);
 
-    // 11. Part month of service, by the days of the cycle month.
-    if (daysInCycleMonth - service.Day > kPartMonthDays) {
-        tisMonths = tisMonths.value() + whole(1);
-        if (working)
-            working->Tis.PartMonth = true;
-    }
-    // 12. Part month of rank, by the rank day itself.
-    if (rank.Day > kPartMonthDays) {
-        tigMonths = tigMonths.value() + whole(1);
-        if (working)
-            working->Tig.PartMonth = true;
-    }
-
-    // 13. Grade; the TIS factor is 1/12 above grade 7, else 1/6.
+    // 13. Grade: above 7 the TIS rate is 1/12 and its cap 300 months, else 1/6 and 240.
     const std::int32_t grade = ParseIntegerText(input.GradeText);
     const bool aboveSeven = grade > kHighestGradeAtSixth;
-    const Stored tisFactor(aboveSeven ? kTwelfth : kSixth);
+    const TimeRule tisRule = aboveSeven
+        ? TimeRule {kTisCapMonthsAboveGrade, kTisDivisorAboveGrade, kTwelfth.load()}
+        : TimeRule {kTisCapMonths, kTisDivisor, kSixth.load()};
+    const TimeRule tigRule {kTigCapMonths, kTigDivisor, Extended::fromDouble(0.5)};
 
-    if (working) {
-        working->Grade = grade;
-        working->GradeAboveSeven = aboveSeven;
-        working->Tis.MonthsBeforeCap = tisMonths.value().toInt64();
-        working->Tig.MonthsBeforeCap = tigMonths.value().toInt64();
-        working->Tis.CapMonths = aboveSeven ? kTisCapMonthsAboveGrade : kTisCapMonths;
-        working->Tig.CapMonths = kTigCapMonths;
-    }
-    // 14. TIG months capped at 120.
-    if (tigMonths.value() > whole(kTigCapMonths)) {
-        tigMonths = whole(kTigCapMonths);
-        if (working)
-            working->Tig.CapReached = true;
-    }
-    // 15. TIS months capped at 300 above grade 7, at 240 up to it.
-    if (grade > kHighestGradeAtSixth && tisMonths.value() > whole(kTisCapMonthsAboveGrade)) {
-        tisMonths = whole(kTisCapMonthsAboveGrade);
-        if (working)
-            working->Tis.CapReached = true;
-    }
-    if (grade <= kHighestGradeAtSixth && tisMonths.value() > whole(kTisCapMonths)) {
-        tisMonths = whole(kTisCapMonths);
-        if (working)
-            working->Tis.CapReached = true;
-    }
+    // 14, 15 and 17. The caps, and the points of each time score.
+    scoreTime(tig, tigRule);
+    scoreTime(tis, tisRule);
 
     // 16. Total of the four scores, added in this order and stored.
-    const Extended half = Extended::fromDouble(0.5);
     Stored total;
-    total = ((eprPoints.value() + decorations.value()) + tigMonths.value() * half)
-        + tisMonths.value() * tisFactor.value();
+    total = ((eprPoints.value() + decorations.Points.value()) + tig.Points) + tis.Points;
 
     // 17. Figures: the first three as stored, the others unrounded from the stored values.
     PointsResult result;
     result.EprPoints = eprPoints.value();
-    result.DecPoints = decorations.value();
-    result.TisPoints = tisMonths.value() * tisFactor.value();
-    result.TigPoints = tigMonths.value() * half;
+    result.DecPoints = decorations.Points.value();
+    result.TisPoints = tis.Points;
+    result.TigPoints = tig.Points;
     result.TotalPoints = total.value();
     result.PointsNeeded = cutoff.value() - total.value();
-    result.NeededPerTest = (cutoff.value() - total.value()) * half;
+    result.NeededPerTest = result.PointsNeeded * Extended::fromDouble(0.5);
 
     // 18. Each figure's text.
     result.EprText = FormatPoints(result.EprPoints);
@@ -270,30 +324,23 @@ PointsResult computePoints(const PointsInput &input, const DateSettings &setting
     result.PointsNeededText = FormatPoints(result.PointsNeeded);
     result.NeededPerTestText = FormatPoints(result.NeededPerTest);
 
-    if (working) {
-        ReportsWorking &reports = working->Reports;
-        reports.Sum = eprSum.value();
-        reports.Weight = eprWeight.value();
-        reports.Points = result.EprPoints;
-        reports.Text = result.EprText;
-        working->Decorations.Points = result.DecPoints;
-        working->Decorations.Text = result.DecText;
-        TimeWorking &tis = working->Tis;
-        tis.Months = tisMonths.value().toInt64();
-        tis.RateDivisor = aboveSeven ? kTisDivisorAboveGrade : kTisDivisor;
-        tis.Rate = tisFactor.value();
-        tis.Points = result.TisPoints;
-        tis.Text = result.TisText;
-        TimeWorking &tig = working->Tig;
-        tig.Months = tigMonths.value().toInt64();
-        tig.RateDivisor = kTigDivisor;
-        tig.Rate = half;
-        tig.Points = result.TigPoints;
-        tig.Text = result.TigText;
-        working->Cutoff = cutoff.value();
-        working->CutoffText = FormatPoints(cutoff.value());
-        working->Result = result;
-    }
+    if (!working)
+        return result;
+    working->Input = input;
+    recordReports(working->Reports, reports, input.Ratings, result);
+    recordDecorations(working->Decorations, decorations, result);
+    working->Grade = grade;
+    working->GradeAboveSeven = aboveSeven;
+    recordDate(cycle, settings, working->Tis.Cycle, working->Tis.CycleText);
+    recordDate(service, settings, working->Tis.From, working->Tis.FromText);
+    recordDate(rank, settings, working->Tig.From, working->Tig.FromText);
+    working->Tig.Cycle = working->Tis.Cycle;
+    working->Tig.CycleText = working->Tis.CycleText;
+    recordTime(working->Tis, tis, tisRule, daysInCycleMonth, result.TisText);
+    recordTime(working->Tig, tig, tigRule, daysInCycleMonth, result.TigText);
+    working->Cutoff = cutoff.value();
+    working->CutoffText = FormatPoints(cutoff.value());
+    working->Result = result;
     return result;
 }
 

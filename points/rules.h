@@ -32,4 +32,22 @@ inline constexpr int kTigCapMonths = 120;
 inline constexpr int kPartMonthDays = 14;
 inline constexpr int kFebruaryDays = 28;
 
+// The rules above are those of the weighted promotion system as they stood before the changes
+// of this year (the sheet's closing note names the era).
+inline constexpr int kLaterRulesYear = 2015;
+
+// For a cycle ending in kLaterRulesYear or later: how the official rules differ, as the public
+// record states it.
+inline constexpr char kLaterRulesLine[]
+    = "The official rules of a cycle ending in 2015 or later differ: in 2015 the TIS and TIG "
+      "points were reduced by one third, in 2016 by another third, and they were eliminated "
+      "from the 17E7, 17E6, 17E5, 17E9 and 18E8 promotion cycles on; the weighted report "
+      "points rose to at most 250, from the last three reports only.";
+
+// True for a cycle ending in a year under the later rules.
+constexpr bool LaterRulesApply(int cycleYear) noexcept
+{
+    return cycleYear >= kLaterRulesYear;
+}
+
 } // namespace tallix

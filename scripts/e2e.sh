@@ -5,7 +5,8 @@
 # held, shows the stop box for a date that cannot be read, in the end-of-cycle field or the date
 # of rank, and the focus then comes back to that field; a full-screen request is taken back by
 # the main window, the About box, the help window and a stop box; Controls, Exit ends it with
-# exit code 0; and at a scale factor of 2 the help window fits the screen from its first opening
+# exit code 0; the What If box opens centred on the main window and takes back full screen; and
+# at a scale factor of 2 the help window fits the screen from its first opening
 # on.
 # TALLIX_BUILD_DIR names the build folder (default: build).
 set -euo pipefail
@@ -236,12 +237,16 @@ centre() {
     echo "$(($(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info") + $(sed -n 's/^ *Width: *//p' <<<"$info") / 2))" \
         "$(($(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info") + $(sed -n 's/^ *Height: *//p' <<<"$info") / 2))"
 }
-read -r mx my < <(centre "$window")
-read -r ax ay < <(centre "$about")
-title_bar=$(xprop -id "$window" -notype _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | cut -d, -f3 | tr -d ' ')
-[ $((ax - mx)) -ge -1 ] && [ $((ax - mx)) -le 1 ] && [ $((my - ay)) -ge -1 ] && [ $((my - ay)) -le "$title_bar" ] \
-    || fail "the About box's centre $ax, $ay is not the main window's $mx, $my"
-echo "e2e: the About box opened centred on the main window, at $ax, $ay"
+opened_centred() {
+    local mx my ax ay title_bar
+    read -r mx my < <(centre "$window")
+    read -r ax ay < <(centre "$1")
+    title_bar=$(xprop -id "$window" -notype _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | cut -d, -f3 | tr -d ' ')
+    [ $((ax - mx)) -ge -1 ] && [ $((ax - mx)) -le 1 ] && [ $((my - ay)) -ge -1 ] && [ $((my - ay)) -le "$title_bar" ] \
+        || fail "the $2's centre $ax, $ay is not the main window's $mx, $my"
+    echo "e2e: the $2 opened centred on the main window, at $ax, $ay"
+}
+opened_centred "$about" "About box"
 fullscreen_taken_back "$about" "About box"
 xdotool key --clearmodifiers Return
 window_closed "$about" "the About box"
@@ -283,6 +288,24 @@ wait "$app_pid" || status=$?
 app_pid=
 [ "$status" -eq 0 ] || fail "exit code $status: $(tail -n 40 "$work/app.log")"
 echo "e2e: Controls, Exit ended the program with exit code 0"
+
+# The What If box, after a Compute of the designed defaults (Space on Compute, which has the
+# focus at start), opens centred on the main window as the About box does and takes back full
+# screen.
+"$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^Tallix Computer$' | head -n 1) \
+    || fail "no window appeared for the What If box: $(cat "$work/app.log")"
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers space ctrl+i
+what_if=$(window_named '^What If$')
+opened_centred "$what_if" "What If box"
+fullscreen_taken_back "$what_if" "What If box"
+xdotool key --clearmodifiers Escape
+window_closed "$what_if" "the What If box"
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+app_pid=
 
 # At a scale factor of 2 the screen offers 512 x 384 window pixels, less than the help window's
 # usual size: its first opening, before the window manager has told its frame, fits the screen

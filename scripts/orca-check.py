@@ -12,11 +12,18 @@ where one can be made; where none can and another is there, the check is skipped
     window's reading order, once (the second of two identical Computes too), or the focus moves;
   - opening the calendar popup says more than its month and the current day, or a step says
     more than the new current day with its weekday (a whole week, for one);
-  - an invalid date left with Tab is not explained ("'13/45/2000' is not a valid date");
+  - an invalid date left with Tab is not explained ("'13/45/2000' is not a valid date"), or
+    one refused by Compute is explained other than once, by the stop box;
+  - choosing a day in the calendar does not say the date written, or says it more than once;
   - the About box is not announced as a dialog with its title and texts, or the focus is not
-    back on a link, and said so, once its Copy menu has copied;
-  - the help window does not say a link's text on Tab, the new title on following it, or a line
-    of the page on an arrow key;
+    back on a link, and said so, once its Copy menu has copied, or more than the link is said
+    then;
+  - the help window does not say a link's text as a link on Tab (not as selected text), the new
+    title on following it, or a line of the page on an arrow key, one screen line at a time
+    through a long paragraph;
+  - Ctrl+R before a Compute does not say why nothing opens; after a Compute of the second worked
+    example, the What If box does not say its sentence as it opens, or a row is not read with
+    its column captions; the review sheet is not read line by line with the arrow keys;
   - the page in Chromium (under the same X server, beside the same Orca) does not speak the
     same sentence of results once per Compute, speaks its error box more than once or without
     its title and message, or does not present its About box as a dialog with its texts, whose
@@ -60,7 +67,8 @@ class Speech:
 
     # Each entry of the log starts with the time of day.
     ENTRY = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - ", re.MULTILINE)
-    SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)?\s*(?:\{.*\}|None)?\s*\Z", re.DOTALL)
+    SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)?\s*(?:\{.*\}|\[.*\]|None)?\s*\Z",
+                        re.DOTALL)
 
     def __init__(self, path):
         self.path = path
@@ -141,8 +149,25 @@ def count(said, text):
     return sum(line.count(text) for line in said)
 
 
+def said_before(said, text):
+    """The utterances before the first that contains text."""
+    return said[:next((i for i, line in enumerate(said) if text in line), len(said))]
+
+
 def days(said):
     return [DAY.search(line).group(0) for line in said if DAY.search(line)]
+
+
+def controls_compute(speech, what):
+    """Alt+C, then Return on the menu's first item, Compute; what Orca says next is heard from
+    the mark that this sets."""
+    speech.mark()
+    speech.chord("alt", "c")
+    if not speech.wait_for("Compute", what + " does not open the Controls menu"):
+        return False
+    speech.mark()
+    xdotool("key", "Return")
+    return True
 
 
 def check_compute(speech):
@@ -159,8 +184,7 @@ def check_compute(speech):
     xdotool("key", "Tab")
     if not speech.wait_for("End of Cycle", "Tab from Compute does not reach End of Cycle"):
         return False
-    said = speech.since()
-    before_tab = said[:next(i for i, line in enumerate(said) if "End of Cycle" in line)]
+    before_tab = said_before(speech.since(), "End of Cycle")
     if count(before_tab, DEFAULT_RESULTS) != 2:
         fail("two Computes are heard with %d sentences of results, not 2: %r"
              % (count(before_tab, DEFAULT_RESULTS), before_tab))
@@ -254,6 +278,7 @@ def check_about_box(speech, window):
     xdotool("key", "Return")
     if not speech.wait_for("Home Page link", "after Copy, Orca is not back on the link"):
         return False
+    check_copy_followed_by_the_link_alone(speech.since())
     speech.mark()
     # Shift+Tab back to OK, which closes the box.
     speech.chord("shift", "Tab", "Backtab|ISO_Left_Tab")
@@ -293,6 +318,7 @@ def check_help(speech):
         if not speech.wait(lambda said: any(line.startswith(link) for line in said),
                            "Tab in the help does not say the link '%s'" % link):
             return False
+        check_help_link_heard_as_link(speech, link)
     speech.mark()
     xdotool("key", "Return")
     if not speech.wait_for("Tallix Computer Help: The four scores",
@@ -309,6 +335,132 @@ def check_help(speech):
     xdotool("key", "Down")
     return bool(speech.wait(lambda said: any(line and line not in KEY_ECHO for line in said),
                             "the next Down reads nothing"))
+
+
+def check_refused_date_at_compute(speech):
+    """In Date of Service, its month part selected: 13, the separator, 45, then Controls,
+    Compute, and OK on the stop box. Why the date is refused is heard once, in the box, from
+    the menu until the calendar opens over the field again (Alt+Down, then Escape)."""
+    speech.mark()
+    xdotool("key", "1", "3", "slash", "4", "5")
+    if not speech.wait_for("5", "typing into Date of Service is not heard"):
+        return False
+    message = "'13/45/1989' is not a valid date"
+    speech.mark()
+    speech.chord("alt", "c")
+    if not speech.wait_for("Compute", "Alt+C does not open the Controls menu"):
+        return False
+    xdotool("key", "Return")
+    if not speech.wait_for(message, "Compute with '13/45/1989' does not say why it stops"):
+        return False
+    if not speech.wait_for("OK push button", "the stop box is not heard with its OK button"):
+        return False
+    xdotool("key", "Return")
+    if not speech.wait_for("Date of Service", "OK does not take the focus back to the field"):
+        return False
+    # The popup is shown after whatever the closing of the box made the program report.
+    speech.chord("alt", "Down")
+    if not speech.wait(lambda said: any(" dialog" in line for line in said),
+                       "Alt+Down in Date of Service does not open the calendar"):
+        return False
+    said = speech.since()
+    heard = count(said, "is not a valid date")
+    if heard != 1:
+        fail("one Compute says why '13/45/1989' is refused %d times, not once: %r" % (heard, said))
+    speech.mark()
+    xdotool("key", "Escape")
+    return bool(speech.wait_for("Date of Service", "Escape does not take the calendar away"))
+
+
+def check_calendar_choice(speech):
+    """Alt+Down in Date of Service (no date: the calendar opens on today), Return: the date
+    chosen is said once, up to Tab into Date of Rank."""
+    speech.mark()
+    speech.chord("alt", "Down")
+    if not speech.wait(lambda said: days(said), "the calendar does not say its current day"):
+        return False
+    day = time.strptime(days(speech.since())[0], "%B %d, %Y")
+    text = time.strftime("%m/%d/%Y", day)
+    speech.mark()
+    xdotool("key", "Return")
+    if not speech.wait_for(text, "choosing %s in the calendar does not say it" % text):
+        return False
+    xdotool("key", "Tab")
+    if not speech.wait_for("Date of Rank", "Tab from Date of Service does not reach Date of Rank"):
+        return False
+    before_tab = said_before(speech.since(), "Date of Rank")
+    if count(before_tab, text) != 1:
+        fail("choosing a day in the calendar says %s %d times, not once: %r"
+             % (text, count(before_tab, text), before_tab))
+    return True
+
+
+def check_copy_followed_by_the_link_alone(said):
+    """What Copy in a link's menu is followed by: the link, its caption and target, and
+    nothing of the box around it."""
+    noise = [line for line in said
+             if line and line not in KEY_ECHO and "Home Page" not in line
+             and "https://" not in line]
+    if noise or count(said, "dialog"):
+        fail("Copy in the link's menu is followed by more than the link: %r" % said)
+
+
+def check_help_link_heard_as_link(speech, link):
+    """Tab onto a link of the help says the link as a link, not as a selection of text."""
+    said = speech.since()
+    if not any(line.startswith(link) and "link" in line[len(link):] for line in said):
+        fail("Tab in the help does not say '%s' as a link: %r" % (link, said))
+    if any(line in ("selected", "unselected") for line in said):
+        fail("Tab in the help says a link as selected text: %r" % said)
+
+
+def check_help_lines(speech):
+    """Back to the contents (Alt+C), Tab to its last link, 'Checking your figures', Enter, then
+    Down from the top: each Down reads one screen line of the long first paragraph, never the
+    paragraph again."""
+    speech.mark()
+    # The button's shortcut: the program takes the key before any widget gets it, and Orca
+    # never hears of it, so there is nothing to wait for.
+    xdotool("key", "alt+c")
+    if not speech.wait_for("Tallix Computer Help: Contents", "Alt+C in the help does not go "
+                           "back to the contents"):
+        return False
+    link = "Checking your figures"
+    for _ in range(8):
+        speech.mark()
+        xdotool("key", "Tab")
+        if not speech.wait(lambda said: any(line and line not in KEY_ECHO for line in said),
+                           "Tab in the help's contents says nothing"):
+            return False
+        if any(line.startswith(link) for line in speech.since()):
+            break
+    else:
+        fail("Tab in the help's contents does not reach '%s'" % link)
+        return False
+    speech.mark()
+    xdotool("key", "Return")
+    if not speech.wait_for("Tallix Computer Help: " + link, "following '%s' is not heard" % link):
+        return False
+    if not speech.wait_for("Help text", "after '%s', Orca is not back in the text" % link):
+        return False
+    first, last = "After a Compute", "official score notice"
+    lines = []
+    for _ in range(16):
+        speech.mark()
+        xdotool("key", "Down")
+        if not speech.wait(lambda said: any(line and line not in KEY_ECHO for line in said),
+                           "Down in '%s' reads nothing" % link):
+            return False
+        lines.append(" ".join(line for line in speech.since() if line not in KEY_ECHO))
+        if last in lines[-1]:
+            break
+    paragraph = [line for line in lines[next((i for i, line in enumerate(lines)
+                                              if first in line), len(lines)):]]
+    if not paragraph or last not in paragraph[-1]:
+        fail("Down does not read '%s' to its end: %r" % (link, lines))
+    elif len(paragraph) < 2 or (first in paragraph[-1]) or len(set(paragraph)) != len(paragraph):
+        fail("Down reads the paragraph whole, not one line at a time: %r" % paragraph)
+    return True
 
 
 # The exit status of a check that could not run here (test.sh counts it as skipped).
@@ -423,24 +575,157 @@ def end_orca(processes):
                 pass  # then killed with the rest
 
 
-def check_desktop(processes, env, work, speech):
+def start_program(processes, env, work, log_name):
+    """The program on the X server, its window focused and presented; the process and the
+    window, or None where Orca does not present it."""
     program_env = dict(env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                        QT_ACCESSIBILITY="1")
-    speech.mark()
     program = processes.start([PROGRAM], env=program_env,
-                              stdout=open(os.path.join(work, "app.log"), "wb"),
+                              stdout=open(os.path.join(work, log_name), "wb"),
                               stderr=subprocess.STDOUT)
     window = xdotool("search", "--sync", "--onlyvisible", "--pid", str(program.pid), "--name",
                      "^Tallix Computer$", output=True)[0]
     xdotool("windowfocus", "--sync", window)
+    return program, window
+
+
+def check_desktop(processes, env, work, speech):
+    speech.mark()
+    program, window = start_program(processes, env, work, "app.log")
     if not speech.wait_for("Tallix Computer frame", "the window is not presented"):
         return
-    if check_compute(speech) and check_calendar(speech):
-        check_invalid_date(speech)
+    if (check_compute(speech) and check_calendar(speech) and check_invalid_date(speech)
+            and check_refused_date_at_compute(speech)):
+        check_calendar_choice(speech)
     check_about_box(speech, window)
-    check_help(speech)
+    if check_help(speech):
+        check_help_lines(speech)
     if program.poll() is not None:
         fail("the program ended with code %s" % program.returncode)
+
+
+# The second worked example as typed into a fresh window, field by field from Compute on: the
+# three dates (the month part is selected as Tab comes to the field, and the separator moves on
+# to the next part), the pay grade, the medals, the cutoff, and the ratings of rows A to E
+# (Space chooses the focused 5, Right moves on to the next rating and chooses it).
+SECOND_EXAMPLE_KEYS = (
+    ["Tab", "0", "3", "slash", "3", "1", "slash", "2", "0", "0", "1"],
+    ["Tab", "0", "6", "slash", "2", "0", "slash", "1", "9", "8", "5"],
+    ["Tab", "0", "9", "slash", "1", "5", "slash", "1", "9", "9", "8"],
+    ["Tab", "6"], ["Tab", "1"], ["Tab", "2"], ["Tab", "3"],
+    ["Tab", "2", "9", "9", "period", "7", "5"],
+    ["Tab", "space"], ["Tab", "space"], ["Tab", "Right"], ["Tab", "space"],
+    ["Tab", "Right", "Right"],
+)
+SECOND_RESULTS = ("TIS: 31.50, TIG: 15.50, Dec: 14.00, EPR: 121.50, Your Total: 182.50, "
+                  "Points Needed: 117.25, Needed/Test: 58.63")
+WHAT_IF_SENTENCE = ("None of these changes reaches the cutoff: with the best of them, the next "
+                    "cycle (03/31/2002), 109.25 points are still needed.")
+# How Orca names the keys of Ctrl+R and Ctrl+I: by the control characters that they type.
+CTRL_R = "r|\x12"
+CTRL_I = "i|\t"
+# Rows of the What If box as Orca reads them, each figure after its column's caption.
+WHAT_IF_ROWS = (
+    ("One more MSM", "TIS 31.50", "TIG 15.50", "Dec 19.00", "EPR 121.50", "Total 187.50",
+     "Points Needed 112.25", "Needed/Test 56.13", "Total change +5.00"),
+    ("One more CM", "Dec 17.00", "Total 185.50", "Total change +3.00"),
+)
+
+
+def check_desktop_what_if(processes, env, work, speech):
+    """A fresh window: Ctrl+R before a Compute says why nothing opens; the second worked
+    example typed in and computed; Ctrl+I: the box says its sentence and reads its first row,
+    Down the next, each figure with its caption; Escape; Ctrl+R: the sheet's lines one at a
+    time on Down."""
+    # The windows of the walk before end first: Orca would follow their focus.
+    for earlier in list(processes.started):
+        if earlier.args[0] == PROGRAM:
+            processes.end(earlier)
+    speech.mark()
+    program, window = start_program(processes, env, work, "app-what-if.log")
+    if not speech.wait_for("Compute push button", "the fresh window does not start on Compute"):
+        return
+    speech.mark()
+    speech.chord("ctrl", "r", CTRL_R)
+    if not speech.wait_for("there is none yet: press Compute first",
+                           "Ctrl+R before a Compute does not say why nothing opens"):
+        return
+    speech.mark()
+    xdotool("key", "Return")
+    if not speech.wait_for("Compute", "closing the box does not take the focus back to Compute"):
+        return
+    for keys in SECOND_EXAMPLE_KEYS:
+        speech.mark()
+        xdotool("key", *keys)
+        if not speech.wait(lambda said: any(line and line not in KEY_ECHO for line in said),
+                           "typing %r into the window says nothing" % (keys,)):
+            return
+    if not controls_compute(speech, "Alt+C"):
+        return
+    if not speech.wait_for(SECOND_RESULTS, "the second worked example does not compute"):
+        return
+    if check_what_if_box(speech, window):
+        check_sheet_lines(speech, window)
+    if program.poll() is not None:
+        fail("the program ended with code %s" % program.returncode)
+
+
+def closed_to(speech, window, title, what):
+    """Waits until the box of that title is gone, and gives the window the keyboard focus back,
+    which an X server without a window manager does not of itself."""
+    until(lambda: not xdotool("search", "--onlyvisible", "--name", title, output=True,
+                              may_fail=True), what)
+    speech.mark()
+    xdotool("windowfocus", "--sync", window)
+    return bool(speech.wait_for("Tallix Computer", "the window is not back after " + what))
+
+
+def check_what_if_box(speech, window):
+    speech.mark()
+    speech.chord("ctrl", "i", CTRL_I)
+    if not speech.wait_for(WHAT_IF_ROWS[0][0], "Ctrl+I does not open the What If box on a row"):
+        return False
+    if not speech.wait(lambda said: all(part in " ".join(said) for part in WHAT_IF_ROWS[0]),
+                       "the first row of the What If box is not read with its captions"):
+        return False
+    said = speech.since()
+    print("orca-check: the What If box opens with: %r" % said)
+    if not any("What If dialog" in line for line in said):
+        fail("the What If box is not announced as a dialog with its title: %r" % said)
+    if not any(WHAT_IF_SENTENCE in line for line in said):
+        fail("the What If box does not say its sentence as it opens: %r" % said)
+    speech.mark()
+    xdotool("key", "Down")
+    if not speech.wait(lambda said: all(part in " ".join(said) for part in WHAT_IF_ROWS[1]),
+                       "Down in the What If box does not read the next row with its captions"):
+        return False
+    print("orca-check: Down in the What If box: %r" % speech.since())
+    xdotool("key", "Escape")
+    return closed_to(speech, window, "^What If$", "Escape in the What If box")
+
+
+def check_sheet_lines(speech, window):
+    speech.mark()
+    speech.chord("ctrl", "r", CTRL_R)
+    if not speech.wait_for("Tallix Computer: review sheet",
+                           "Ctrl+R does not open the sheet on its first line"):
+        return
+    said = speech.since()
+    if any(len(line) > 600 for line in said):
+        fail("the sheet is read in one breath as it opens: %r" % said)
+    heard = []
+    for line in ("Computed on: ", "Inputs as typed", "End of cycle: 03/31/2001",
+                 "Date of service: 06/20/1985"):
+        speech.mark()
+        xdotool("key", "Down")
+        if not speech.wait_for(line, "Down in the sheet does not read the line '%s'" % line):
+            return
+        heard.extend(speech.since())
+    print("orca-check: Down in the sheet: %r" % heard)
+    if any("Time in service" in line for line in heard):
+        fail("Down reads more than one line of the sheet: %r" % heard)
+    xdotool("key", "Escape")
+    closed_to(speech, window, "^Review Sheet$", "Escape in the sheet")
 
 
 def check_page(processes, env, work, speech):
@@ -483,8 +768,7 @@ def check_page(processes, env, work, speech):
     speech.chord("shift", "Tab", "Backtab|ISO_Left_Tab")
     if not speech.wait_for("Report J", "Shift+Tab from Compute does not reach the last row"):
         return
-    said = speech.since()
-    before = said[:next(i for i, line in enumerate(said) if "Report J" in line)]
+    before = said_before(speech.since(), "Report J")
     if count(before, results) != 2:
         fail("two Computes on the page are heard with %d sentences of results, not 2: %r"
              % (count(before, results), before))
@@ -509,12 +793,8 @@ def check_page_error_box(speech):
         fail("Shift+Tab on the page does not reach the pay grade")
         return
     xdotool("key", "x")
-    speech.mark()
-    speech.chord("alt", "c")
-    if not speech.wait_for("Compute", "Alt+C on the page does not open the Controls menu"):
+    if not controls_compute(speech, "Alt+C on the page"):
         return
-    speech.mark()
-    xdotool("key", "Return")
     message = "'x' is not a valid integer value."
     if not speech.wait_for("OK", "the page's error box is not heard with its OK button"):
         return
@@ -587,6 +867,7 @@ def main():
         env = start_environment(processes, work)
         speech = start_orca(processes, env, work, command)
         check_desktop(processes, env, work, speech)
+        check_desktop_what_if(processes, env, work, speech)
         check_page(processes, env, work, speech)
     finally:
         end_orca(processes)

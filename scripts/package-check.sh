@@ -2,7 +2,8 @@
 # Proof of the Debian packages on a clean system: in a fresh Debian 12 root made with
 # debootstrap, installs the two .deb files from dist/ with apt as a user does, checks that
 # tallix-points computes the window's defaults, that the manual pages are listed by man -k, that
-# the menu entry and icons are where the desktop looks for them, that /usr/bin/tallix-computer
+# the menu entry and icons are where the desktop looks for them, that the licence file that the
+# About box names is installed, that /usr/bin/tallix-computer
 # shows its window under Xvfb with the window class that the menu entry names, and that purging
 # the packages (and what apt brought in for them) leaves no file behind.
 # Needs root and debootstrap; the mirror is the one apt uses here (TALLIX_DEBIAN_MIRROR
@@ -120,6 +121,14 @@ for package in tallix-computer tallix-points qt6-wayland fonts-wine fonts-libera
     in_root dpkg-query -W -f='${Status}\n' "$package" | grep -q 'install ok installed' \
         || fail "$package is not installed (tallix-computer depends on or recommends it)"
 done
+
+# The About box names the file that holds the licence on an installed system: it is there.
+licence=$(grep -aoE '/usr/share/doc/[a-z0-9.+-]+/copyright' "$root/usr/bin/tallix-computer" |
+    head -n 1 || true)
+[ -n "$licence" ] || fail "the About box of /usr/bin/tallix-computer names no licence file"
+in_root test -f "$licence" || fail "the About box names $licence, which is not installed"
+grep -q 'License: Expat' "$root$licence" || fail "$licence does not hold the MIT (Expat) licence"
+echo "package-check: the licence is where the About box says ($licence)"
 
 # The seven figures of the window's defaults.
 expected='EPR: 0.00

@@ -33,10 +33,11 @@ TALLIX_WAYLAND_PACKAGES=(
     weston libweston-10-dev gcc pkg-config python3
     mutter
 )
-# What the web edition needs: the compiler to WebAssembly, Node and a browser for its tests,
-# and the PDF tools that read back what the page prints.
+# What the web edition needs: the compiler to WebAssembly, Node, the minifier of the page's
+# scripts and style sheet, the renderer of its app icons, a browser for its tests, and the PDF
+# tools that read back what the page prints.
 TALLIX_WEB_PACKAGES=(
-    cmake ninja-build emscripten nodejs chromium poppler-utils
+    cmake ninja-build emscripten nodejs esbuild librsvg2-bin chromium poppler-utils
 )
 # What the accessibility checks need: the AT-SPI bus and its Python client, and the screen
 # reader that the Orca check runs beside the program (procps: Orca and the check look for

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the web edition and measures the page's size and start-up against its budgets
+# Builds the web edition and measures the page's first screen and start-up against its budgets
 # (web/bench.js). LOADS sets the number of fresh loads timed (default 20).
 set -euo pipefail
 cd "$(dirname "$0")/.."

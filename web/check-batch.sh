@@ -2,7 +2,8 @@
 # Builds the web edition (web/build.sh) and checks that tallix-points.js under Node prints, for
 # a large generated set of cases (cli/gen-cases.cpp), exactly the bytes that the x86-64 program
 # prints with the processor's 80-bit type; then the front end's single mode and its exit
-# statuses against the native program's. The native program is that of the build that ./test.sh
+# statuses against the native program's, with standard output closed too and with arguments
+# that end in a cut UTF-8 sequence. The native program is that of the build that ./test.sh
 # tests (TALLIX_BUILD_DIR, default build). TALLIX_WEB_CASES sets the number of cases (default
 # 100,000).
 set -euo pipefail
@@ -19,23 +20,35 @@ echo "--- tallix-points --batch on $cases generated cases, x86-64 against WebAss
 compare_batch check-batch "$work" "$cases" "$native" "WebAssembly under Node" "${wasm[@]}"
 
 echo "--- single mode, options and exit statuses, native against WebAssembly"
-# Each row: the arguments, one a field, tab-separated.
 failed=0
-while IFS= read -r row; do
-    IFS=$'\t' read -r -a args <<<"$row"
+# same_answer WHAT RUNNER: the native program and tallix-points.js, each run by RUNNER (a
+# function given the program's words), give the same exit status, output and messages.
+same_answer() {
+    local what=$1 native_status wasm_status
+    shift
     set +e
-    "$native/cli/tallix-points" "${args[@]}" >"$work/native.out" 2>"$work/native.err"
+    "$@" "$native/cli/tallix-points" >"$work/native.out" 2>"$work/native.err"
     native_status=$?
-    "${wasm[@]}" "${args[@]}" >"$work/wasm.out" 2>"$work/wasm.err"
+    "$@" "${wasm[@]}" >"$work/wasm.out" 2>"$work/wasm.err"
     wasm_status=$?
     set -e
-    if [ "$native_status" -ne "$wasm_status" ] || ! cmp -s "$work/native.out" "$work/wasm.out" \
-        || ! cmp -s "$work/native.err" "$work/wasm.err"; then
-        echo "check-batch: 'tallix-points $row' differs: exit $native_status native, $wasm_status WebAssembly"
+    if [ "$native_status" -ne "$wasm_status" ] || ! cmp -s "$work/native.err" "$work/wasm.err" \
+        || ! cmp -s "$work/native.out" "$work/wasm.out"; then
+        echo "check-batch: $what: exit $native_status native, $wasm_status WebAssembly"
         diff "$work/native.out" "$work/wasm.out" || true
         diff "$work/native.err" "$work/wasm.err" || true
         failed=1
     fi
+}
+
+# Each row: the arguments, one a field, tab-separated.
+args=()
+run_row() {
+    "$@" "${args[@]}"
+}
+while IFS= read -r row; do
+    IFS=$'\t' read -r -a args <<<"$row"
+    same_answer "'tallix-points $row'" run_row
 done <<'ROWS'
 --help
 --version
@@ -57,5 +70,34 @@ if "${wasm[@]}" --batch <"$work/one.txt" >/dev/full 2>/dev/null; then
     echo "check-batch: a failed write of the results exits 0"
     failed=1
 fi
+
+# Standard output closed: Node opens /dev/null in its place, where every write would succeed.
+closed_mode=()
+run_closed() {
+    "$@" "${closed_mode[@]}" <"$work/one.txt" 1>&-
+}
+for mode in "" --explain --batch --help --version; do
+    read -r -a closed_mode <<<"$mode"
+    same_answer "standard output closed, '${mode:-single mode}'" run_closed
+done
+# A shell's /dev/null takes the results, as natively.
+if ! "${wasm[@]}" >/dev/null; then
+    echo "check-batch: results written to /dev/null fail"
+    failed=1
+fi
+
+# An argument ending in a cut UTF-8 sequence: its two bytes count two characters against the
+# limit of 10,000, as natively, not one character that Node's decoding would make of them.
+cut=$'\xe2\x82'
+long_argument=()
+run_args() {
+    "$@" "${long_argument[@]}"
+}
+for text in "$(printf 'a%.0s' {1..9998})$cut" "$(printf 'a%.0s' {1..9999})$cut" "05/01/2000$cut" "$cut"; do
+    long_argument=(--cycle "$text")
+    same_answer "--cycle ending in E2 82, ${#text} long" run_args
+    long_argument=(--msm="$text")
+    same_answer "--msm= ending in E2 82, ${#text} long" run_args
+done
 [ "$failed" -eq 0 ]
-echo "check-batch: single mode and exit statuses as the native program's"
+echo "check-batch: single mode, exit statuses, a closed standard output and raw arguments as the native program's"

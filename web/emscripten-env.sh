@@ -13,7 +13,8 @@ fi
 # tallix_web_tools NAME: fails, NAME first, naming the package of the first tool missing.
 tallix_web_tools() {
     local tool package
-    for tool in emcmake:emscripten emcc:emscripten node:nodejs cmake:cmake ninja:ninja-build; do
+    for tool in emcmake:emscripten emcc:emscripten node:nodejs cmake:cmake ninja:ninja-build \
+        esbuild:esbuild rsvg-convert:librsvg2-bin; do
         package=${tool#*:}
         tool=${tool%%:*}
         if ! command -v "$tool" >/dev/null; then

@@ -13,14 +13,17 @@
 #include "points/design.h"
 #include "points/errors.h"
 #include "points/sheet.h"
+#include "points/whatif.h"
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -118,6 +121,64 @@ int actionCode(tallix::FieldKeyAction action)
     return static_cast<int>(action);
 }
 
+// The items of a list that the page lays out, one a line: each a kind, then its texts,
+// tab-separated and escaped as the batch line's texts; no line end after the last, as after a
+// batch result.
+class Items
+{
+public:
+    Items &item(std::string_view kind)
+    {
+        if (!m_text.empty())
+            m_text += '\n';
+        m_text += kind;
+        return *this;
+    }
+    Items &text(std::string_view text)
+    {
+        m_text += '\t';
+        m_text += tallix::escapeBatchText(text);
+        return *this;
+    }
+    std::string take() { return std::move(m_text); }
+
+private:
+    std::string m_text;
+};
+
+// The items that build() writes of the case of a batch line; or "error" and the message where
+// the batch line or the computation refuses the case.
+const char *caseItems(std::string_view line, void (*build)(const tallix::PointsInput &, Items &))
+{
+    std::variant<tallix::PointsInput, std::string> parsed = tallix::parseBatchCase(line);
+    std::string message;
+    if (const std::string *refused = std::get_if<std::string>(&parsed)) {
+        message = *refused;
+    } else {
+        Items items;
+        try {
+            build(std::get<tallix::PointsInput>(parsed), items);
+            return keep(items.take());
+        } catch (const tallix::Error &error) {
+            message = error.message();
+        } catch (const std::exception &error) {
+            message = error.what();
+        }
+    }
+    return keep(Items().item("error").text(message).take());
+}
+
+// The popup's areas and hit rules, in its own pixels, for the window's font: the page draws
+// the popup at these sizes, scaled.
+const tallix::CalendarGeometry &pageGeometry()
+{
+    static const tallix::CalendarGeometry geometry(tallix::CalendarMetrics::fromCharacterSize(
+        tallix::kDesignCharacterWidth, tallix::kDesignCharacterHeight));
+    return geometry;
+}
+
+tallix::PixelRect g_area;
+
 } // namespace
 
 extern "C" {
@@ -160,58 +221,93 @@ EMSCRIPTEN_KEEPALIVE const char *tallix_compute(const char *line, std::size_t si
 // computation refuses, gives "error" and the message, as tallix_compute does.
 EMSCRIPTEN_KEEPALIVE const char *tallix_explain(const char *line, std::size_t size)
 {
-    const auto errorLine = [](std::string_view message) {
-        return keep("error\t" + tallix::escapeBatchText(message));
-    };
-    std::variant<tallix::PointsInput, std::string> parsed
-        = tallix::parseBatchCase(std::string_view(line, size));
-    if (const std::string *message = std::get_if<std::string>(&parsed))
-        return errorLine(*message);
-    std::vector<tallix::SheetItem> sheet;
-    try {
-        const tallix::PointsWorking working
-            = tallix::ExplainPoints(std::get<tallix::PointsInput>(parsed), tallix::dateSettings());
-        sheet = tallix::ReviewSheet(working, tallix::FormatDateText(tallix::TodayDate()));
-    } catch (const tallix::Error &error) {
-        return errorLine(error.message());
-    } catch (const std::exception &error) {
-        return errorLine(error.what());
-    }
-    const auto item = [](std::string_view kind, std::string_view caption,
-                         const std::vector<std::string> &figures = {}) {
-        std::string text = std::string(kind) + '\t' + tallix::escapeBatchText(caption);
-        for (const std::string &figure : figures)
-            text += '\t' + tallix::escapeBatchText(figure);
-        return text + '\n';
-    };
-    std::string out = item("section", tallix::kSheetSectionCaption);
-    for (const tallix::SheetItem &entry : sheet) {
-        const char *kind = "figure";
-        switch (entry.Kind) {
-        case tallix::SheetItemKind::Title:
-            kind = "title";
-            break;
-        case tallix::SheetItemKind::Date:
-            kind = "date";
-            break;
-        case tallix::SheetItemKind::Heading:
-            kind = "heading";
-            break;
-        case tallix::SheetItemKind::Columns:
-            kind = "columns";
-            break;
-        case tallix::SheetItemKind::Figure:
-            kind = "figure";
-            break;
-        case tallix::SheetItemKind::Note:
-            kind = "note";
-            break;
+    return caseItems(std::string_view(line, size), [](const tallix::PointsInput &input, Items &items) {
+        const tallix::PointsWorking working = tallix::ExplainPoints(input, tallix::dateSettings());
+        const std::vector<tallix::SheetItem> sheet
+            = tallix::ReviewSheet(working, tallix::FormatDateText(tallix::TodayDate()));
+        items.item("section").text(tallix::kSheetSectionCaption);
+        for (const tallix::SheetItem &entry : sheet) {
+            const char *kind = "figure";
+            switch (entry.Kind) {
+            case tallix::SheetItemKind::Title:
+                kind = "title";
+                break;
+            case tallix::SheetItemKind::Date:
+                kind = "date";
+                break;
+            case tallix::SheetItemKind::Heading:
+                kind = "heading";
+                break;
+            case tallix::SheetItemKind::Columns:
+                kind = "columns";
+                break;
+            case tallix::SheetItemKind::Figure:
+                kind = "figure";
+                break;
+            case tallix::SheetItemKind::Note:
+                kind = "note";
+                break;
+            }
+            items.item(kind).text(entry.Caption);
+            for (const std::string &figure : entry.Figures)
+                items.text(figure);
         }
-        out += item(kind, entry.Caption, entry.Figures);
-    }
-    out += item("link", tallix::kSheetCaseLinkCaption);
-    out.pop_back(); // no line end after the last item, as after a batch result
-    return keep(std::move(out));
+        items.item("link").text(tallix::kSheetCaseLinkCaption);
+    });
+}
+
+// A batch line to what would change the figures of its case (points/whatif.h), one item a
+// line, tab-separated and escaped as tallix_explain's: "section" and the caption of the part of
+// the page that shows it; "answer" and the sentence; "columns" and the captions of the table;
+// for each change "row" and its label, seven figures and the change of the total, or its label
+// and a note only where it is not computed, a computed row's note following as "rownote" and
+// the note; "cap", the caption and the months to go, for each time cap; "rules" and the line of
+// the later rules where it applies. A case that does not compute gives "error" and the message,
+// as tallix_compute does.
+EMSCRIPTEN_KEEPALIVE const char *tallix_what_if(const char *line, std::size_t size)
+{
+    return caseItems(std::string_view(line, size), [](const tallix::PointsInput &input, Items &items) {
+        const tallix::WhatIfAnswer answer = tallix::WhatIfPoints(input, tallix::dateSettings());
+        items.item("section").text(tallix::kWhatIfSectionCaption);
+        items.item("answer").text(answer.Sentence);
+        items.item("columns");
+        for (const char *caption : tallix::kWhatIfColumns)
+            items.text(caption);
+        for (const tallix::WhatIfRow &row : answer.Rows) {
+            items.item("row").text(row.Label);
+            if (!row.Computed) {
+                items.text(row.Note);
+                continue;
+            }
+            // The seven figures in the columns' order, then the change of the total.
+            const tallix::PointsResult &r = row.Result;
+            for (const std::string *figure : {&r.TisText, &r.TigText, &r.DecText, &r.EprText,
+                                              &r.TotalText, &r.PointsNeededText,
+                                              &r.NeededPerTestText, &row.TotalChangeText})
+                items.text(*figure);
+            if (!row.Note.empty())
+                items.item("rownote").text(row.Note);
+        }
+        for (const tallix::WhatIfCap &cap : answer.Caps)
+            items.item("cap").text(cap.Caption).text(cap.Text);
+        if (!answer.RulesLine.empty())
+            items.item("rules").text(answer.RulesLine);
+    });
+}
+
+// Two batch lines, the case computed and the case that the fields show now: the note that says
+// which fields differ (points/sheet.h), or an empty text when none does or a line is malformed.
+EMSCRIPTEN_KEEPALIVE const char *tallix_stale_note(const char *computed, std::size_t computedSize,
+                                                   const char *shown, std::size_t shownSize)
+{
+    const auto computedCase = tallix::parseBatchCase(std::string_view(computed, computedSize));
+    const auto shownCase = tallix::parseBatchCase(std::string_view(shown, shownSize));
+    const auto *before = std::get_if<tallix::PointsInput>(&computedCase);
+    const auto *now = std::get_if<tallix::PointsInput>(&shownCase);
+    if (!before || !now)
+        return keep({});
+    const std::optional<tallix::SheetItem> note = tallix::StaleSheetNote(*before, *now);
+    return keep(note ? note->Caption : std::string());
 }
 
 // The size in bytes of the text that the last call returned.
@@ -350,6 +446,55 @@ EMSCRIPTEN_KEEPALIVE int tallix_calendar_month(int handle)
 EMSCRIPTEN_KEEPALIVE int tallix_calendar_current_cell(int handle)
 {
     return calendar(handle).currentCell();
+}
+
+// A press at a point of the popup, in its own pixels: the buttons under it act as their keys,
+// in their order, then a day under it becomes current. 0 did nothing, 1 has stepped, 2
+// cancels, 3 has made a day current, which the pointer then moves until the release writes it.
+EMSCRIPTEN_KEEPALIVE int tallix_calendar_press(int handle, int x, int y)
+{
+    return static_cast<int>(tallix::applyPress(calendar(handle), pageGeometry().press({x, y})));
+}
+
+// The cell under a point strictly inside the grid, -1 for none.
+EMSCRIPTEN_KEEPALIVE int tallix_calendar_cell_at(int x, int y)
+{
+    return pageGeometry().CellAt({x, y});
+}
+
+// An area of the popup: 0 the whole popup, 1 the title, 2 a button (index 0 previous year,
+// 1 previous month, 2 next month, 3 next year, 4 close), 3 the day name of column index, 4 the
+// grid, 5 cell index. Its edges then come from tallix_area_edge (0 left, 1 top, 2 right, 3
+// bottom; right and bottom just outside the area).
+EMSCRIPTEN_KEEPALIVE void tallix_calendar_area(int kind, int index)
+{
+    const tallix::CalendarGeometry &g = pageGeometry();
+    switch (kind) {
+    case 0:
+        g_area = {0, 0, g.metrics().windowWidth(), g.metrics().windowHeight()};
+        break;
+    case 1:
+        g_area = g.titleRect();
+        break;
+    case 2:
+        g_area = g.buttonRect(static_cast<tallix::CalendarButton>(std::clamp(index, 0, 4)));
+        break;
+    case 3:
+        g_area = g.dayNameRect(index);
+        break;
+    case 4:
+        g_area = g.gridRect();
+        break;
+    default:
+        g_area = g.CellRect(index);
+        break;
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE int tallix_area_edge(int edge)
+{
+    const int edges[] = {g_area.left, g_area.top, g_area.right, g_area.bottom};
+    return edges[std::clamp(edge, 0, 3)];
 }
 
 // The day (1 to 31) of a cell, 0 for a blank one.

@@ -13,6 +13,8 @@ const types = {
     '.js': 'text/javascript; charset=utf-8',
     '.svg': 'image/svg+xml',
     '.png': 'image/png',
+    '.wasm': 'application/wasm',
+    '.webmanifest': 'application/manifest+json',
 };
 
 // Resolves to the server once it listens; its address() gives the port.

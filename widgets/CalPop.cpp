@@ -12,6 +12,7 @@
 #include <QScreen>
 
 using tallix::DateValue;
+using Button = tallix::CalendarButton;
 
 namespace {
 
@@ -54,12 +55,45 @@ void drawBoldText(QPainter &painter, const QRect &r, int flags, const QString &t
     painter.drawText(r.translated(1, 0), flags, text);
 }
 
+// The popup's keys as Qt names them; Enter also as the keypad's.
+const std::pair<int, tallix::CalendarKey> calendarKeys[] = {
+    {Qt::Key_Return, tallix::CalendarKey::Enter},
+    {Qt::Key_Enter, tallix::CalendarKey::Enter},
+    {Qt::Key_Escape, tallix::CalendarKey::Escape},
+    {Qt::Key_PageUp, tallix::CalendarKey::PageUp},
+    {Qt::Key_PageDown, tallix::CalendarKey::PageDown},
+    {Qt::Key_End, tallix::CalendarKey::End},
+    {Qt::Key_Home, tallix::CalendarKey::Home},
+    {Qt::Key_Left, tallix::CalendarKey::Left},
+    {Qt::Key_Right, tallix::CalendarKey::Right},
+    {Qt::Key_Up, tallix::CalendarKey::Up},
+    {Qt::Key_Down, tallix::CalendarKey::Down},
+};
+
+tallix::CalendarKey calendarKey(int key)
+{
+    for (const auto &[qt, calendar] : calendarKeys) {
+        if (qt == key)
+            return calendar;
+    }
+    return tallix::CalendarKey::Other;
+}
+
+Qt::Key qtKey(tallix::CalendarKey key)
+{
+    for (const auto &[qt, calendar] : calendarKeys) {
+        if (calendar == key)
+            return Qt::Key(qt);
+    }
+    return Qt::Key_unknown;
+}
+
 } // namespace
 
 TfrmCalPop::TfrmCalPop(TDateEdit97 *owner)
     : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint)
     , m_owner(owner)
-    , m_grid(CalendarMetrics::fromFont(owner->font()))
+    , m_grid(calendarMetrics(owner->font()))
 {
     setObjectName(QStringLiteral("frmCalPop"));
     setFont(owner->font());
@@ -84,7 +118,7 @@ void TfrmCalPop::setVisible(bool visible)
 
 void TfrmCalPop::FormShow()
 {
-    const QSize size = m_grid.metrics().windowSize();
+    const QSize size = m_grid.windowSize();
     setFixedSize(size);
     const QRect client = m_owner->clientRect();
     const QRect fieldClient(m_owner->mapToGlobal(client.topLeft()), client.size());
@@ -116,43 +150,20 @@ void TfrmCalPop::FormCancel()
 
 void TfrmCalPop::writeDate()
 {
-    const DateValue date = m_grid.currentDate();
+    // Written while the popup still has the focus, so that the field, given the focus back
+    // as the popup hides, is presented with its new text once, not again as that text comes.
+    emit dateChosen(m_grid.model().currentDate());
     hide();
-    emit dateChosen(date);
 }
 
 QRect TfrmCalPop::buttonRect(Button button) const
 {
-    switch (button) {
-    case Button::PrevYear:
-        return m_grid.prevYearRect();
-    case Button::PrevMonth:
-        return m_grid.prevMonthRect();
-    case Button::NextMonth:
-        return m_grid.nextMonthRect();
-    case Button::NextYear:
-        return m_grid.nextYearRect();
-    case Button::Close:
-        break;
-    }
-    return m_grid.closeRect();
+    return m_grid.buttonRect(button);
 }
 
 Qt::Key TfrmCalPop::buttonKey(Button button)
 {
-    switch (button) {
-    case Button::PrevYear:
-        return Qt::Key_End;
-    case Button::PrevMonth:
-        return Qt::Key_PageUp;
-    case Button::NextMonth:
-        return Qt::Key_PageDown;
-    case Button::NextYear:
-        return Qt::Key_Home;
-    case Button::Close:
-        break;
-    }
-    return Qt::Key_Escape;
+    return qtKey(tallix::buttonKey(button));
 }
 
 void TfrmCalPop::pressButton(Button button)
@@ -162,9 +173,9 @@ void TfrmCalPop::pressButton(Button button)
 
 void TfrmCalPop::pickCell(int cell)
 {
-    if (!isVisible() || !m_grid.holdsDay(cell))
+    if (!isVisible() || !m_grid.model().holdsDay(cell))
         return;
-    m_grid.MoveDate(cell - m_grid.currentCell());
+    m_grid.model().MoveDate(cell - m_grid.model().currentCell());
     writeDate();
 }
 
@@ -187,9 +198,9 @@ void TfrmCalPop::DrawCellPlain(int cell)
 
 void TfrmCalPop::DrawCellMarked(int cell, CalendarGrid::CellStyle style)
 {
-    if (!m_grid.holdsDay(cell))
+    if (!m_grid.model().holdsDay(cell))
         return;
-    DrawCellPlain(m_grid.previousCell());
+    DrawCellPlain(m_grid.model().previousCell());
     if (style == CalendarGrid::CellStyle::Raised)
         m_grid.setRaisedCell(cell);
     else if (m_grid.raisedCell() == cell)
@@ -199,41 +210,7 @@ void TfrmCalPop::DrawCellMarked(int cell, CalendarGrid::CellStyle style)
     update(m_grid.CellRect(cell));
 }
 
-namespace {
-
-tallix::CalendarKey calendarKey(int key)
-{
-    using tallix::CalendarKey;
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return CalendarKey::Enter;
-    case Qt::Key_Escape:
-        return CalendarKey::Escape;
-    case Qt::Key_PageUp:
-        return CalendarKey::PageUp;
-    case Qt::Key_PageDown:
-        return CalendarKey::PageDown;
-    case Qt::Key_End:
-        return CalendarKey::End;
-    case Qt::Key_Home:
-        return CalendarKey::Home;
-    case Qt::Key_Left:
-        return CalendarKey::Left;
-    case Qt::Key_Right:
-        return CalendarKey::Right;
-    case Qt::Key_Up:
-        return CalendarKey::Up;
-    case Qt::Key_Down:
-        return CalendarKey::Down;
-    default:
-        return CalendarKey::Other;
-    }
-}
-
-} // namespace
-
-bool TfrmCalPop::keyAction(int key)
+void TfrmCalPop::keyAction(int key)
 {
     using Kind = tallix::CalendarCommand::Kind;
     using tallix::CalendarStep;
@@ -241,32 +218,31 @@ bool TfrmCalPop::keyAction(int key)
     switch (command.kind) {
     case Kind::Choose:
         writeDate();
-        return false;
+        return;
     case Kind::Cancel:
         FormCancel();
-        return false;
+        return;
     case Kind::None:
-        return true;
+        return;
     case Kind::Step:
         break;
     }
-    m_grid.step(command.step);
+    m_grid.model().step(command.step);
     switch (command.step) {
     case CalendarStep::DayBack:
     case CalendarStep::DayForward:
     case CalendarStep::WeekBack:
     case CalendarStep::WeekForward:
         // A move inside the shown month redraws only the two cells concerned.
-        if (m_grid.monthChanged())
+        if (m_grid.model().monthChanged())
             repaintAll();
         else
-            DrawCellMarked(m_grid.currentCell(), CalendarGrid::CellStyle::Sunken);
+            DrawCellMarked(m_grid.model().currentCell(), CalendarGrid::CellStyle::Sunken);
         break;
     default:
         repaintAll();
         break;
     }
-    return true;
 }
 
 void TfrmCalPop::keyPressEvent(QKeyEvent *event)
@@ -294,52 +270,43 @@ void TfrmCalPop::mousePressEvent(QMouseEvent *event)
         FormCancel();
         return;
     }
-    // Each button is tested whatever the earlier ones found: a point on the column that two
-    // buttons share steps twice.
-    if (CalendarGrid::PointInRect(p, m_grid.prevMonthRect()))
-        keyAction(Qt::Key_PageUp);
-    if (CalendarGrid::PointInRect(p, m_grid.nextMonthRect()))
-        keyAction(Qt::Key_PageDown);
-    if (CalendarGrid::PointInRect(p, m_grid.prevYearRect()))
-        keyAction(Qt::Key_End);
-    if (CalendarGrid::PointInRect(p, m_grid.nextYearRect()))
-        keyAction(Qt::Key_Home);
-    if (CalendarGrid::PointInRect(p, m_grid.closeRect())) {
-        keyAction(Qt::Key_Escape);
-        return;
-    }
-    if (CalendarGrid::PointInRect(p, m_grid.gridRect())) {
+    // The engine's hit rules: the buttons under the point in their order, then the day.
+    switch (tallix::applyPress(m_grid.model(), m_grid.press(p))) {
+    case tallix::PressOutcome::None:
+        break;
+    case tallix::PressOutcome::Stepped:
+        repaintAll();
+        break;
+    case tallix::PressOutcome::Cancel:
+        FormCancel();
+        break;
+    case tallix::PressOutcome::Day:
         m_grid.setTracking(true);
-        const int cell = m_grid.CellAt(p);
-        if (m_grid.holdsDay(cell)) {
-            m_grid.MoveDate(cell - m_grid.currentCell());
-            DrawCellMarked(cell, CalendarGrid::CellStyle::Sunken);
-        } else {
-            m_grid.setTracking(false);
-        }
+        DrawCellMarked(m_grid.model().currentCell(), CalendarGrid::CellStyle::Sunken);
+        break;
     }
 }
 
 void TfrmCalPop::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
+    const tallix::MonthModel &model = m_grid.model();
     const int cell = m_grid.CellAt(p);
-    if (CalendarGrid::PointInRect(p, m_grid.gridRect()) && m_grid.holdsDay(cell)
-        && cell != m_grid.currentCell()) {
+    if (model.holdsDay(cell) && cell != model.currentCell()) {
         if (m_grid.tracking()) {
             // The current day follows the pointer.
-            m_grid.MoveDate(cell - m_grid.currentCell());
-            DrawCellPlain(m_grid.hotCell());
+            m_grid.model().MoveDate(cell - m_grid.model().currentCell());
+            DrawCellPlain(m_grid.model().hotCell());
             DrawCellMarked(cell, CalendarGrid::CellStyle::Sunken);
-        } else if (cell != m_grid.hotCell()) {
-            DrawCellPlain(m_grid.hotCell());
+        } else if (cell != m_grid.model().hotCell()) {
+            DrawCellPlain(m_grid.model().hotCell());
             DrawCellMarked(cell, CalendarGrid::CellStyle::Raised);
-            m_grid.setHotCell(cell);
+            m_grid.model().setHotCell(cell);
         }
         return;
     }
-    DrawCellPlain(m_grid.hotCell());
-    m_grid.setHotCell(0);
+    DrawCellPlain(m_grid.model().hotCell());
+    m_grid.model().setHotCell(0);
 }
 
 void TfrmCalPop::mouseReleaseEvent(QMouseEvent *)
@@ -352,15 +319,16 @@ void TfrmCalPop::mouseReleaseEvent(QMouseEvent *)
 
 QString TfrmCalPop::titleText() const
 {
-    return m_owner->MonthNames()->name(m_grid.month()) + QLatin1Char(' ')
-        + QString::fromStdString(tallix::FormatIntegerText(m_grid.year()));
+    return m_owner->MonthNames()->name(m_grid.model().month()) + QLatin1Char(' ')
+        + QString::fromStdString(tallix::FormatIntegerText(m_grid.model().year()));
 }
 
 QColor TfrmCalPop::dayColor(int cell) const
 {
-    const DateValue date = tallix::MakeDate(
-        static_cast<std::uint16_t>(m_grid.year()), static_cast<std::uint16_t>(m_grid.month()),
-        static_cast<std::uint16_t>(cell - m_grid.FirstCell() + 1));
+    const DateValue date
+        = tallix::MakeDate(static_cast<std::uint16_t>(m_grid.model().year()),
+                           static_cast<std::uint16_t>(m_grid.model().month()),
+                           static_cast<std::uint16_t>(cell - m_grid.model().FirstCell() + 1));
     return m_owner->IsMarkedDate(date) ? m_owner->ColorValidDate() : m_owner->ColorDates();
 }
 
@@ -384,11 +352,11 @@ void TfrmCalPop::DrawTitle(QPainter &painter) const
 void TfrmCalPop::DrawDayNames(QPainter &painter) const
 {
     for (int c = 1; c <= 7; ++c) {
-        const QString name = m_owner->DayNames()->name(m_grid.weekdayOfColumn(c)).left(2);
+        const QString name = m_owner->DayNames()->name(m_grid.model().weekdayOfColumn(c)).left(2);
         drawBoldText(painter, m_grid.dayNameRect(c),
                      Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, name);
     }
-    const CalendarMetrics &m = m_grid.metrics();
+    const tallix::CalendarMetrics &m = m_grid.metrics();
     const int etch = m.FrameMargin + 2 * m.RowHeight;
     QPoint pen(m.gridLeft(), etch - 3);
     painter.setPen(palette().color(QPalette::Dark));
@@ -403,7 +371,7 @@ void TfrmCalPop::DrawDays(QPainter &painter) const
     painter.setFont(m_owner->font());
     for (int n = 1; n <= CalendarGrid::CellCount; ++n) {
         // A blank cell keeps the colour of the one before it.
-        if (m_grid.holdsDay(n))
+        if (m_grid.model().holdsDay(n))
             painter.setPen(dayColor(n));
         painter.drawText(m_grid.CellRect(n), Qt::AlignCenter | Qt::TextSingleLine,
                          m_grid.dayCell(n));
@@ -414,8 +382,9 @@ void TfrmCalPop::DrawButtons(QPainter &painter) const
 {
     const QColor shadow = palette().color(QPalette::Dark);
     const CalendarGrid &g = m_grid;
-    for (const QRect &b :
-         {g.prevYearRect(), g.prevMonthRect(), g.nextMonthRect(), g.nextYearRect(), g.closeRect()})
+    for (const QRect &b : {g.buttonRect(Button::PrevYear), g.buttonRect(Button::PrevMonth),
+                           g.buttonRect(Button::NextMonth), g.buttonRect(Button::NextYear),
+                           g.buttonRect(Button::Close)})
         drawEdge(painter, b, white, shadow);
     const int c = g.metrics().ButtonSize / 4;
     const int h2 = g.metrics().ButtonSize / 2;
@@ -437,25 +406,25 @@ void TfrmCalPop::DrawButtons(QPainter &painter) const
         }
     };
     {
-        const Edges e(g.prevMonthRect());
+        const Edges e(g.buttonRect(Button::PrevMonth));
         triangle({e.Rt - c - 1, e.T + c}, {e.Rt - c - 1, e.Bt - c - 1}, {e.L + c, e.T + h2 - 1});
     }
     {
-        const Edges e(g.nextMonthRect());
+        const Edges e(g.buttonRect(Button::NextMonth));
         triangle({e.L + c, e.T + c}, {e.L + c, e.Bt - c - 1}, {e.Rt - c - 1, e.T + h2 - 1});
     }
     {
-        const Edges e(g.prevYearRect());
+        const Edges e(g.buttonRect(Button::PrevYear));
         triangle({e.Rt - c - 1, e.T + c}, {e.Rt - c - 1, e.Bt - c}, {e.L + h2, e.T + h2 - 1});
         triangle({e.L + h2 - 1, e.T + c}, {e.L + h2 - 1, e.Bt - c}, {e.L + c, e.T + h2 - 1});
     }
     {
-        const Edges e(g.nextYearRect());
+        const Edges e(g.buttonRect(Button::NextYear));
         triangle({e.L + h2, e.T + c}, {e.L + h2, e.Bt - c}, {e.Rt - c - 1, e.T + h2 - 1});
         triangle({e.L + c, e.T + c}, {e.L + c, e.Bt - c}, {e.L + h2 - 1, e.T + h2 - 1});
     }
     {
-        const Edges e(g.closeRect());
+        const Edges e(g.buttonRect(Button::Close));
         painter.setPen(QPen(maroon, 2));
         painter.drawLine(QPoint(e.L + 4, e.Bt - 4), QPoint(e.Rt - 4, e.T + 3));
         painter.setPen(QPen(maroon, 3));
@@ -465,9 +434,9 @@ void TfrmCalPop::DrawButtons(QPainter &painter) const
     painter.setPen(black);
 }
 
-void TfrmCalPop::drawMarkedCell(QPainter &painter, int cell, CalendarGrid::CellStyle style) const
+void TfrmCalPop::paintMarkedCell(QPainter &painter, int cell, CalendarGrid::CellStyle style) const
 {
-    if (!m_grid.holdsDay(cell))
+    if (!m_grid.model().holdsDay(cell))
         return;
     // Bold, over the plain text without filling.
     painter.setFont(m_owner->font());
@@ -490,7 +459,7 @@ void TfrmCalPop::paintEvent(QPaintEvent *)
     DrawDays(painter);
     DrawButtons(painter);
     // The cell under the pointer raised, the current day sunken.
-    if (m_grid.raisedCell() != m_grid.currentCell())
-        drawMarkedCell(painter, m_grid.raisedCell(), CalendarGrid::CellStyle::Raised);
-    drawMarkedCell(painter, m_grid.currentCell(), CalendarGrid::CellStyle::Sunken);
+    if (m_grid.raisedCell() != m_grid.model().currentCell())
+        paintMarkedCell(painter, m_grid.raisedCell(), CalendarGrid::CellStyle::Raised);
+    paintMarkedCell(painter, m_grid.model().currentCell(), CalendarGrid::CellStyle::Sunken);
 }

@@ -29,7 +29,7 @@ public:
     void FormCancel();
 
     // The five buttons, as assistive technology offers them.
-    enum class Button { PrevYear, PrevMonth, NextMonth, NextYear, Close };
+    using Button = tallix::CalendarButton;
     QRect buttonRect(Button button) const;
     // The key that does what the button does.
     static Qt::Key buttonKey(Button button);
@@ -46,7 +46,7 @@ public:
     void setVisible(bool visible) override;
 
 signals:
-    // A day was picked (Enter, or a press on a day and its release); the popup has hidden.
+    // A day was picked (Enter, or a press on a day and its release); the popup hides next.
     void dateChosen(tallix::DateValue date);
     // The current day moved; with monthChanged, the whole month was drawn anew (shown, or
     // another month). For assistive technology.
@@ -66,8 +66,8 @@ private:
     void repaintAll();
     void DrawCellPlain(int cell);
     void DrawCellMarked(int cell, CalendarGrid::CellStyle style);
-    // The keys' actions, shared with the step and close buttons; false when the popup hid.
-    bool keyAction(int key);
+    // The keys' actions, shared with the step and close buttons.
+    void keyAction(int key);
 
     // The painting steps, in the order in which paintEvent runs them.
     void DrawFrame(QPainter &painter) const;
@@ -75,8 +75,8 @@ private:
     void DrawDayNames(QPainter &painter) const;
     void DrawDays(QPainter &painter) const;
     void DrawButtons(QPainter &painter) const;
-    // A day drawn bold with a raised or sunken edge.
-    void drawMarkedCell(QPainter &painter, int cell, CalendarGrid::CellStyle style) const;
+    // Paints a day bold with a raised or sunken edge (DrawCellMarked asks for it).
+    void paintMarkedCell(QPainter &painter, int cell, CalendarGrid::CellStyle style) const;
     // ColorValidDate for a marked date, else ColorDates.
     QColor dayColor(int cell) const;
 

@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTimer>
@@ -449,6 +450,7 @@ void TDateEdit97::focusOutEvent(QFocusEvent *event)
                                      : Qt::ActiveWindowFocusReason);
     QLineEdit::focusOutEvent(&keepingSelection);
     hideSelectionHighlight(true);
+    m_holdsFocusTakenBack = false;
     if (changesWindow(event->reason())) {
         m_leftForAnotherWindow = true;
         return;
@@ -504,9 +506,14 @@ void TDateEdit97::takeFocusBack()
         || !isEnabled() || !window()->isActiveWindow())
         return;
     m_owedFocus = false;
-    takingFocusBack = true;
-    setFocus(Qt::OtherFocusReason);
-    takingFocusBack = false;
+    {
+        const QScopedValueRollback<bool> taking(takingFocusBack, true);
+        setFocus(Qt::OtherFocusReason);
+    }
+    if (hasFocus()) {
+        m_holdsFocusTakenBack = true;
+        emit focusTakenBack();
+    }
 }
 
 void TDateEdit97::PartAtCaret()

@@ -138,15 +138,8 @@ public:
 class TDateEdit97 : public QLineEdit
 {
     Q_OBJECT
-    // Declared defaults (a value equal to one would not be written to a stored design); the
-    // values after construction are those the constructor sets (ColorValidDate: blue).
-    Q_CLASSINFO("default:ButtonDateStyle", "btsCalendar")
-    Q_CLASSINFO("default:CanClear", "true")
-    Q_CLASSINFO("default:StartOfWeek", "1")
-    Q_CLASSINFO("default:ColorValidDate", "#800000")
-    Q_CLASSINFO("default:ColorArrow", "#000000")
-    Q_CLASSINFO("default:ColorDates", "#000000")
-    Q_CLASSINFO("default:ColorTitle", "#000080")
+    // The settings start as the constructor sets them (ColorValidDate: blue); nothing here
+    // writes a stored design, so no declared defaults are kept beside them.
     Q_PROPERTY(TDateBtnStyle ButtonDateStyle READ ButtonDateStyle WRITE setButtonDateStyle
                    DESIGNABLE true STORED true)
     Q_PROPERTY(bool CanClear READ CanClear WRITE setCanClear DESIGNABLE true STORED true)
@@ -218,6 +211,10 @@ public:
     // The area inside the field's frame, where the buttons sit (field coordinates).
     QRect clientRect() const;
 
+    // True while the field holds the focus that it took back from a text that is no date,
+    // until the focus leaves it.
+    bool holdsFocusTakenBack() const { return m_holdsFocusTakenBack; }
+
     // 1 = month, 2 = day, 3 = year with "mm/dd/yyyy": the part that is selected.
     int CurrentPart() const { return m_parts.CurrentPart(); }
     // 1-based positions of the date separators in the text; 0 when not found.
@@ -226,6 +223,8 @@ public:
 
 signals:
     void OnDateChange(TDateEdit97 *sender);
+    // The field took the focus back, as it does when it was left with a text that is no date.
+    void focusTakenBack();
 
 protected:
     bool event(QEvent *event) override;
@@ -283,6 +282,7 @@ private:
     // The text is no date and the field was left for another control: the focus comes back as
     // soon as the window is active again (a box may have opened before it could).
     bool m_owedFocus = false;
+    bool m_holdsFocusTakenBack = false;
     QMetaObject::Connection m_focusWatch;
     // Entered, with the month part not selected yet.
     bool m_enteredPartPending = false;

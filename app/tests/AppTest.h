@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <QTest>
+#include <QWidget>
 
 struct ShownMessage
 {
@@ -36,6 +37,28 @@ public:
 
     QList<ShownMessage> messages;
 };
+
+// How far a box that opened centred on the window stands off its centre, as a message; empty
+// when it is centred: the client areas' centres, but for the difference of the two title bars'
+// heights.
+inline QString offCentre(const QPoint &boxCentre, const QWidget *window)
+{
+    const QPoint off = boxCentre - window->geometry().center();
+    if (qAbs(off.x()) <= 2 && qAbs(off.y()) <= scaled(30))
+        return QString();
+    return QStringLiteral("%1, %2 from the window's centre").arg(off.x()).arg(off.y());
+}
+
+// The rows of a _data function: the states that a window system may ask of a modal box, which
+// it takes back, as the column "asked".
+inline void addAskedWindowStates()
+{
+    QTest::addColumn<Qt::WindowStates>("asked");
+    QTest::addRow("maximized") << Qt::WindowStates(Qt::WindowMaximized);
+    QTest::addRow("full screen") << Qt::WindowStates(Qt::WindowFullScreen);
+    QTest::addRow("minimized") << Qt::WindowStates(Qt::WindowMinimized);
+    QTest::addRow("minimized and maximized") << (Qt::WindowMinimized | Qt::WindowMaximized);
+}
 
 #define TALLIX_APP_TEST_MAIN(TestClass)                                                            \
     int main(int argc, char *argv[])                                                               \

@@ -17,6 +17,10 @@
 #include <QWidget>
 #include <QtGlobal>
 
+#include <QApplication>
+#include <QTimer>
+
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,6 +52,31 @@ inline Results resultTexts(const QWidget *form)
     for (const char *name : ValueLabels)
         texts << control<QLabel>(form, name)->text();
     return texts;
+}
+
+// Runs open, which shows a modal window of class T and returns once it is closed, and the steps
+// on that window while it is open (the steps should close it); open must not run the event
+// loop before it shows the window, since the steps start from it. Whether the window opened and
+// closed of itself: a window still open after a minute is closed, so that the test ends.
+template<typename T>
+bool whileModal(const std::function<void()> &open, const std::function<void(T *)> &steps)
+{
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        opened = QTest::qWaitFor(
+            [] { return qobject_cast<T *>(QApplication::activeModalWidget()) != nullptr; }, 20000);
+        if (auto *window = qobject_cast<T *>(QApplication::activeModalWidget()))
+            steps(window);
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    guard.start(60000);
+    open();
+    return opened && guard.isActive();
 }
 
 // The main window under test, made anew under the date settings of a US locale, and its

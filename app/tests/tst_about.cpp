@@ -11,7 +11,9 @@
 #include <QAccessible>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -93,6 +95,26 @@ private slots:
         QCOMPARE(text("lblLicence").count(QLatin1Char('\n')), 2);
         QVERIFY(text("lblLicence").contains(QStringLiteral("MIT License")));
         QVERIFY(!(m_about->windowFlags() & Qt::WindowMinimizeButtonHint));
+    }
+
+    void licenceNoticeNamesWhereTheInstalledSystemKeepsTheLicence()
+    {
+        // The Debian package keeps its copyright file, the licence's terms, under the
+        // package's own documentation folder.
+        QFile control(QStringLiteral(TALLIX_DEBIAN_CONTROL));
+        QVERIFY(control.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QRegularExpression package(QStringLiteral("^Package: (\\S+)$"),
+                                         QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch first = package.match(QString::fromUtf8(control.readAll()));
+        QVERIFY(first.hasMatch());
+        const QString installed
+            = QStringLiteral("/usr/share/doc/%1/copyright").arg(first.captured(1));
+        QCOMPARE(QStringLiteral(TALLIX_LICENCE_FILE), installed);
+        // Within the notice's three designed lines, the place on a line of its own.
+        const QStringList lines = text("lblLicence").split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.last(), installed + QLatin1Char('.'));
+        QVERIFY(!text("lblLicence").contains(QStringLiteral("LICENSE file")));
     }
 
     void showingFillsInTitleAndFigures()
@@ -260,24 +282,15 @@ private slots:
         });
         form.findChild<QAction *>(QStringLiteral("About1"))->trigger();
         QCOMPARE(parent, form.windowHandle());
-        // The client areas' centres, but for the difference of the two title bars' heights.
-        const QPoint off = centre - form.geometry().center();
-        QVERIFY2(qAbs(off.x()) <= 2 && qAbs(off.y()) <= scaled(30),
-                 qPrintable(QStringLiteral("%1, %2 from the window's centre").arg(off.x()).arg(off.y())));
+        const QString off = offCentre(centre, &form);
+        QVERIFY2(off.isEmpty(), qPrintable(off));
     }
 
     // Whatever state the window system asks of the open box (a title bar that the toolkit draws
     // itself offers maximize and minimize whatever the flags; a window manager's keys offer
     // full screen), the box stays open and modal, in its normal state and size, the focus where
     // it was; a minimized box would leave the program with no window that answers.
-    void staysOpenAndNormalWhateverTheWindowSystemAsks_data()
-    {
-        QTest::addColumn<Qt::WindowStates>("asked");
-        QTest::addRow("maximized") << Qt::WindowStates(Qt::WindowMaximized);
-        QTest::addRow("full screen") << Qt::WindowStates(Qt::WindowFullScreen);
-        QTest::addRow("minimized") << Qt::WindowStates(Qt::WindowMinimized);
-        QTest::addRow("minimized and maximized") << (Qt::WindowMinimized | Qt::WindowMaximized);
-    }
+    void staysOpenAndNormalWhateverTheWindowSystemAsks_data() { addAskedWindowStates(); }
     void staysOpenAndNormalWhateverTheWindowSystemAsks()
     {
         QFETCH(Qt::WindowStates, asked);

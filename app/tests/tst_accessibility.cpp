@@ -8,8 +8,10 @@
 #include "app/tests/AppTest.h"
 #include "app/tests/FormTest.h"
 #include "points/dates.h"
+#include "widgets/tests/accessibility_events.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QMessageBox>
 #include <QApplication>
@@ -132,7 +134,22 @@ private slots:
         QFETCH(QString, description);
         auto *edit = child<QLineEdit>(qPrintable(name));
         edit->setText(text);
+        // Only once the field has taken the focus back for it: a field merely holding such a
+        // text (the stop box of a Compute has said why) is described as any field.
+        QCOMPARE(spoken(edit)->text(QAccessible::Description), QString());
+        edit->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_Tab);
+        if (!description.isEmpty())
+            QTRY_VERIFY(edit->hasFocus());
         QCOMPARE(spoken(edit)->text(QAccessible::Description), description);
+        // Left for good once the text is a date: described as any field again.
+        if (!description.isEmpty()) {
+            edit->setText(QStringLiteral("05/01/2000"));
+            QTest::keyClick(edit, Qt::Key_Tab);
+            QTRY_VERIFY(!edit->hasFocus());
+            QCOMPARE(spoken(edit)->text(QAccessible::Description), QString());
+        }
     }
 
     void aNulIsSpokenAsTheBoxShowsIt()
@@ -268,6 +285,94 @@ private slots:
         QCOMPARE(date->text(QAccessible::Name), QString());
         QVERIFY(area->childCount() > 0);
         QVERIFY(area->child(0)->role() != QAccessible::Table);
+        help->close();
+    }
+
+    // Tab from link to link: each is a link of the text that takes the focus, not a selection
+    // of text ("The fields of the window selected", then "unselected").
+    void helpLinksAreLinksThatTakeTheFocus()
+    {
+        m_form->Contents1Click();
+        HelpWindow *help = m_form->helpWindow();
+        QTextBrowser *browser = help->browser();
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        browser->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(browser->hasFocus());
+        QAccessibleInterface *area = spoken(browser);
+        AccessibilityEvents reports;
+        const QStringList expected {"The fields of the window", "How the four scores are computed",
+                                    "Your total and the points needed"};
+        for (const QString &name : expected) {
+            reports.events.clear();
+            QTest::keyClick(browser, Qt::Key_Tab);
+            QTRY_COMPARE(reports.of(QAccessible::Focus).size(), 1);
+            QCOMPARE(reports.of(QAccessible::Focus).first().role, QAccessible::Link);
+            QCOMPARE(reports.of(QAccessible::Focus).first().name, name);
+            QVERIFY(reports.of(QAccessible::TextSelectionChanged, browser).isEmpty());
+        }
+        // The link focused is the one highlighted, a child of the text.
+        QAccessibleInterface *link = nullptr;
+        for (int i = 0; i < area->childCount(); ++i) {
+            if (area->child(i)->role() == QAccessible::Link && area->child(i)->state().focused)
+                link = area->child(i);
+        }
+        QVERIFY(link);
+        QCOMPARE(link->text(QAccessible::Name), expected.last());
+        QCOMPARE(link->parent(), area);
+        QCOMPARE(area->child(area->indexOfChild(link)), link);
+        QCOMPARE(browser->textCursor().selectedText(), expected.last());
+        QVERIFY(browser->viewport()->rect().translated(browser->viewport()->mapToGlobal(QPoint()))
+                    .contains(link->rect().center()));
+        // Followed, it leaves the focus on the text of the new page.
+        reports.events.clear();
+        link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(help->windowTitle(), QStringLiteral("Tallix Computer Help: Total and points needed"));
+        QTRY_COMPARE(reports.of(QAccessible::Focus, browser).size(), 1);
+        help->close();
+    }
+
+    // Down moves by screen lines: the line read is the one the screen shows, not the paragraph.
+    void helpLinesAreTheScreensLines()
+    {
+        m_form->Contents1Click();
+        HelpWindow *help = m_form->helpWindow();
+        QTextBrowser *browser = help->browser();
+        browser->setSource(QUrl(QStringLiteral("checking.html")));
+        QAccessibleTextInterface *read = spoken(browser)->textInterface();
+        const QString text = read->text(0, read->characterCount());
+        const int paragraphStart = int(text.indexOf(QStringLiteral("After a Compute")));
+        const int paragraphEnd = int(text.indexOf(QLatin1Char('\n'), paragraphStart));
+        QVERIFY(paragraphStart > 0 && paragraphEnd > paragraphStart);
+        // Line after line through the paragraph, each on one row of the screen.
+        QStringList lines;
+        int start = 0;
+        int end = 0;
+        QString line = read->textAtOffset(paragraphStart, QAccessible::LineBoundary, &start, &end);
+        QCOMPARE(start, paragraphStart);
+        while (start < paragraphEnd) {
+            lines << line;
+            const int top = read->characterRect(start).top();
+            QCOMPARE(read->characterRect(end - 2).top(), top);
+            if (end <= paragraphEnd)
+                QVERIFY(read->characterRect(end).top() > top);
+            QCOMPARE(read->textAtOffset(end - 1, QAccessible::LineBoundary, &start, &end), line);
+            int nextStart = 0;
+            int nextEnd = 0;
+            const QString next
+                = read->textAfterOffset(start, QAccessible::LineBoundary, &nextStart, &nextEnd);
+            QCOMPARE(nextStart, end);
+            int backStart = 0;
+            int backEnd = 0;
+            if (nextStart < read->characterCount())
+                QCOMPARE(read->textBeforeOffset(nextStart, QAccessible::LineBoundary,
+                                                &backStart, &backEnd),
+                         line);
+            line = next;
+            start = nextStart;
+            end = nextEnd;
+        }
+        QVERIFY(lines.size() >= 3);
+        QCOMPARE(lines.join(QString()), text.mid(paragraphStart, paragraphEnd + 1 - paragraphStart));
         help->close();
     }
 };

@@ -14,6 +14,7 @@
 #include "points/points.h"
 #include "points/rules.h"
 #include "points/sheet.h"
+#include "points/whatif.h"
 #include "widgets/CalPop.h"
 #include "widgets/DateEd97.h"
 
@@ -30,6 +31,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QTimer>
@@ -573,9 +575,10 @@ private slots:
             }
             return texts;
         };
-        // The review sheet, added to the design, has the one shortcut.
+        // The review sheet and the what-if box, added to the design, have the only shortcuts.
         QCOMPARE(items("Controls1"),
-                 (QStringList {"Compute", "-", "&Review Sheet…", "Ctrl+R", "-", "&Exit"}));
+                 (QStringList {"Compute", "-", "&Review Sheet…", "Ctrl+R", "What &If…", "Ctrl+I",
+                               "-", "&Exit"}));
         QCOMPARE(items("Help1"), (QStringList {"Contents", "-", "About"}));
     }
 
@@ -812,6 +815,60 @@ private slots:
                  QStringLiteral("%1 points a rating").arg(kPointsPerRating),
              })
             QVERIFY2(text.contains(fact), qPrintable(fact));
+    }
+
+    // The topic's table is the engine's rows of the worked example, in the engine's columns,
+    // and its words for the caps, the decorations cap and the answer are the engine's.
+    void whatWouldItTakeShowsTheEnginesRows()
+    {
+        QFile file(QStringLiteral(":/help/Tallix95.hlp/whatif.html"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        const qsizetype start = html.indexOf(QLatin1String("<table class=\"whatif\""));
+        const qsizetype end = html.indexOf(QLatin1String("</table>"), start);
+        QVERIFY(start >= 0 && end > start);
+        QList<QStringList> shown;
+        static const QRegularExpression row(QStringLiteral("<tr>(.*?)</tr>"));
+        static const QRegularExpression cell(QStringLiteral("<t[hd]>(.*?)</t[hd]>"));
+        for (const QRegularExpressionMatch &r : row.globalMatch(html.mid(start, end - start))) {
+            QStringList cells;
+            for (const QRegularExpressionMatch &c : cell.globalMatch(r.captured(1)))
+                cells << c.captured(1);
+            shown << cells;
+        }
+
+        tallix::PointsInput input {"03/31/2001", "06/20/1985", "09/15/1998", "6",
+                                   "1",          "2",          "3",          "299.75"};
+        for (std::size_t r = 0; r < 5; ++r)
+            input.Ratings[r] = static_cast<tallix::EprRating>("55453"[r] - '0');
+        const tallix::WhatIfAnswer answer
+            = tallix::WhatIfPoints(input, tallix::designDateSettings('/'));
+        QList<QStringList> engine;
+        QStringList columns;
+        for (const char *caption : tallix::kWhatIfColumns)
+            columns << QString::fromUtf8(caption);
+        engine << columns;
+        for (const tallix::WhatIfRow &r : answer.Rows) {
+            QStringList cells;
+            // The label, the seven figures and the change of the total.
+            const std::vector<std::string> texts = tallix::WhatIfRowTexts(r);
+            for (std::size_t i = 0; i < tallix::kWhatIfColumns.size(); ++i)
+                cells << QString::fromStdString(texts.at(i));
+            engine << cells;
+        }
+        QCOMPARE(shown, engine);
+
+        m_form->findChild<QAction *>(QStringLiteral("Contents1"))->trigger();
+        QTextBrowser *browser = m_form->helpWindow()->browser();
+        browser->setSource(QUrl(QStringLiteral("whatif.html")));
+        const QString text = browser->toPlainText().simplified();
+        for (const tallix::WhatIfCap &cap : answer.Caps)
+            QVERIFY(text.contains(QString::fromStdString(cap.Caption + ": " + cap.Text)));
+        QVERIFY2(text.contains(QString::fromStdString(answer.Sentence)),
+                 qPrintable(QString::fromStdString(answer.Sentence)));
+        input.MsmText = "5";
+        QVERIFY(text.contains(QString::fromStdString(
+            tallix::WhatIfPoints(input, tallix::designDateSettings('/')).Rows[0].Note)));
     }
 
     void everyControlHasASpokenName()

@@ -202,6 +202,69 @@ private slots:
         verifyStillComputes(recorder);
     }
 
+    void widePasteIsHeldAsTheEngineCountsIt_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("caret"); // where the paste goes in
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("message"); // empty: computes the defaults
+
+        // U+1F600, four bytes of UTF-8 and two units of UTF-16: one character to the engine.
+        const QString face = QString::fromUcs4(U"\U0001F600");
+        const auto faces = [&face](int count) { return face.repeated(count); };
+        QTest::newRow("10,000 four-byte characters are read")
+            << "MSM" << QString() << 0 << faces(LongestText) << faces(LongestText) << QString();
+        QTest::newRow("10,001 are held whole and refused")
+            << "MSM" << QString() << 0 << faces(LongestText + 1) << faces(LongestText + 1)
+            << "The text of '# of MSM' is longer than 10000 characters.";
+        QTest::newRow("20,000 are cut after 10,001 whole characters")
+            << "CM" << QString() << 0 << faces(2 * LongestText) << faces(LongestText + 1)
+            << "The text of '# of CM' is longer than 10000 characters.";
+        QTest::newRow("after a digit, the cut falls between two characters")
+            << "AM" << "7" << 1 << faces(LongestText + 1) << "7" + faces(LongestText)
+            << "The text of '# of AM' is longer than 10000 characters.";
+        QTest::newRow("into the middle, the paste's tail goes")
+            << "CO" << "12345" << 2 << faces(LongestText)
+            << "12" + faces(LongestText - 4) + "345"
+            << "The text of 'Appox Cutoff' is longer than 10000 characters.";
+        QTest::newRow("one more after 10,000 letters, the edit's units left for it")
+            << "PG" << QString(LongestText, QLatin1Char('x')) << LongestText << faces(2)
+            << QString(LongestText, QLatin1Char('x')) + face
+            << "The text of 'Current Pay Grade' is longer than 10000 characters.";
+    }
+
+    void widePasteIsHeldAsTheEngineCountsIt()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, before);
+        QFETCH(int, caret);
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+        QFETCH(QString, message);
+        MessageRecorder recorder;
+        QLineEdit *target = edit(field.toLatin1().constData());
+        focusByKeyboard(target);
+        target->setText(before);
+        target->setCursorPosition(caret);
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keySequence(target, QKeySequence::Paste);
+        QCOMPARE(target->text().size(), kept.size());
+        QCOMPARE(target->text(), kept);
+        QTest::keyClick(target, Qt::Key_Tab);
+        QTRY_VERIFY(!target->hasFocus());
+        clickCompute();
+        if (message.isEmpty()) {
+            QCOMPARE(recorder.messages.size(), 0);
+            QCOMPARE(results(), DefaultResults);
+        } else {
+            QCOMPARE(recorder.messages.size(), 1);
+            QCOMPARE(recorder.messages.first().text, message);
+        }
+        verifyStillComputes(recorder);
+    }
+
     void hugePasteIntoADateFieldIsRefusedOrReported_data()
     {
         QTest::addColumn<QString>("field");

@@ -11,11 +11,13 @@
 #include "points/explain.h"
 #include "points/sheet.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -69,7 +71,7 @@ QString fromEngine(const std::string &text)
 struct Word
 {
     QString text;
-    double xMin, yMin, xMax;
+    double xMin, yMin, xMax, yMax;
 };
 
 // The words of the PDF file's pages, and the number of pages.
@@ -77,6 +79,7 @@ struct PdfText
 {
     QList<QList<Word>> lines; // words of one line, left to right, lines top to bottom
     int pages = 0;
+    double width = 0, height = 0; // of the first page
 };
 
 std::optional<PdfText> readPdf(const QString &path)
@@ -89,13 +92,19 @@ std::optional<PdfText> readPdf(const QString &path)
     const QString html = QString::fromUtf8(process.readAllStandardOutput());
     PdfText pdf;
     pdf.pages = int(html.count(QLatin1String("<page ")));
+    static const QRegularExpression page(
+        QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)">)re"));
+    if (const QRegularExpressionMatch m = page.match(html); m.hasMatch()) {
+        pdf.width = m.captured(1).toDouble();
+        pdf.height = m.captured(2).toDouble();
+    }
     // Words on one line share their top to a fraction of a point.
     std::map<long, QList<Word>> byLine;
     static const QRegularExpression word(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     for (const QRegularExpressionMatch &m : word.globalMatch(html)) {
-        Word w {m.captured(4), m.captured(1).toDouble(), m.captured(2).toDouble(),
-                m.captured(3).toDouble()};
+        Word w {m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
+                m.captured(3).toDouble(), m.captured(4).toDouble()};
         w.text.replace(QLatin1String("&amp;"), QLatin1String("&"))
             .replace(QLatin1String("&lt;"), QLatin1String("<"))
             .replace(QLatin1String("&gt;"), QLatin1String(">"))
@@ -108,6 +117,25 @@ std::optional<PdfText> readPdf(const QString &path)
         pdf.lines.append(words);
     }
     return pdf;
+}
+
+// Whether every word keeps half an inch (36 points) from each edge of the page: a word may
+// reach the margin itself, which pdftotext writes to a tenth of a point.
+bool withinMargins(const PdfText &pdf)
+{
+    constexpr double margin = 36 - 0.05;
+    bool within = pdf.width > 0 && pdf.height > 0;
+    for (const QList<Word> &words : pdf.lines) {
+        for (const Word &w : words) {
+            if (w.xMin < margin || w.yMin < margin || w.xMax > pdf.width - margin
+                || w.yMax > pdf.height - margin) {
+                qWarning("'%s' at %.1f, %.1f to %.1f, %.1f on a page of %.1f x %.1f",
+                         qPrintable(w.text), w.xMin, w.yMin, w.xMax, w.yMax, pdf.width, pdf.height);
+                within = false;
+            }
+        }
+    }
+    return within;
 }
 
 QString lineText(const QList<Word> &words)
@@ -149,6 +177,12 @@ private:
         return path;
     }
 
+    // Ctrl+R in the window, which returns once what it opened is closed.
+    std::function<void()> ctrlR()
+    {
+        return [this] { QTest::keyClick(m_form.get(), Qt::Key_R, Qt::ControlModifier); };
+    }
+
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
     void cleanup() { destroyForm(); }
@@ -174,6 +208,7 @@ private slots:
         const std::optional<PdfText> pdf = readPdf(path);
         QVERIFY2(pdf, "pdftotext could not read the file");
         QCOMPARE(pdf->pages, 1);
+        QVERIFY(withinMargins(*pdf));
 
         // Every item but the note stands on a line of its own, in the sheet's order; the note
         // follows, wrapped.
@@ -218,6 +253,62 @@ private slots:
             for (const qsizetype line : reportLines)
                 edges << pdf->lines[line][pdf->lines[line].size() - k].xMax;
             QVERIFY2(aligned(edges), qPrintable(QStringLiteral("report column %1").arg(5 - k)));
+        }
+    }
+
+    void longTextsWrapOnOnePage_data()
+    {
+        QTest::addColumn<QString>("cutoff");
+        QTest::addColumn<bool>("whole"); // the sheet shows all of it
+        QTest::newRow("200 characters, no blanks")
+            << QString(194, QLatin1Char('0')) + QStringLiteral("299.75") << true;
+        QTest::newRow("600 characters")
+            << QString(594, QLatin1Char('0')) + QStringLiteral("299.75") << true;
+        QTest::newRow("10,000 characters")
+            << QString(9994, QLatin1Char('0')) + QStringLiteral("299.75") << false;
+    }
+    void longTextsWrapOnOnePage()
+    {
+        QFETCH(QString, cutoff);
+        QFETCH(bool, whole);
+        tallix::PointsInput input = example(1);
+        input.CutoffText = cutoff.toStdString();
+        const std::vector<tallix::SheetItem> items = tallix::ReviewSheet(
+            tallix::ExplainPoints(input, tallix::designDateSettings('/')), "12/22/2026");
+        for (const auto size : {QPageSize::A4, QPageSize::Letter}) {
+            const QString path = printToPdf(ReviewSheetPage(items), size,
+                                            QStringLiteral("long%1.pdf").arg(int(size)));
+            const std::optional<PdfText> pdf = readPdf(path);
+            QVERIFY2(pdf, "pdftotext could not read the file");
+            QCOMPARE(pdf->pages, 1);
+            QVERIFY(withinMargins(*pdf));
+            // The text runs from its caption's line down to the next item's, whose words stay
+            // on lines of their own.
+            QStringList words;
+            bool in = false;
+            for (const QList<Word> &line : pdf->lines) {
+                const QString text = lineText(line);
+                if (text.startsWith(QLatin1String("EPR ratings, A")))
+                    break;
+                if (text.startsWith(QLatin1String("Estimated cutoff "))) {
+                    in = true;
+                    for (qsizetype i = 2; i < line.size(); ++i)
+                        words << line[i].text;
+                } else if (in) {
+                    for (const Word &w : line)
+                        words << w.text;
+                }
+            }
+            const QString shown = words.join(QString());
+
+            const QString typed = QString(cutoff).remove(QLatin1Char(' '));
+            if (whole) {
+                QCOMPARE(shown, typed);
+            } else {
+                QVERIFY2(shown.endsWith(QChar(u'\u2026')), qPrintable(shown.right(20)));
+                QVERIFY(typed.startsWith(shown.chopped(1)));
+                QVERIFY(shown.size() > 400);
+            }
         }
     }
 
@@ -279,6 +370,120 @@ private slots:
         QVERIFY(item->isEnabled());
     }
 
+    void thePreviewReadsTheSheetLineByLine()
+    {
+        makeForm();
+        showActive();
+        clickCompute();
+        QStringList heard; // the accessible names of the lines, reached by Down
+        QStringList stops; // the focus stops reached by Tab, by accessible name
+        QStringList unnamed;
+        QString firstFocus;
+        QString description;
+        const auto steps = [&](QPrintPreviewDialog *preview) {
+            description = preview->accessibleDescription();
+            auto *lines = preview->findChild<QListWidget *>(QStringLiteral("SheetLines"));
+            [[maybe_unused]] const bool focused
+                = QTest::qWaitFor([&] { return lines && preview->focusWidget() == lines; }, 20000);
+            QWidget *start = preview->focusWidget();
+            firstFocus = start ? start->objectName() : QString();
+            if (start == lines) {
+                for (int i = 0; i < lines->count(); ++i) {
+                    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(lines);
+                    const QModelIndex current = lines->currentIndex();
+                    QAccessibleInterface *cell = list && list->tableInterface()
+                        ? list->tableInterface()->cellAt(current.row(), 0)
+                        : nullptr;
+                    heard << (cell ? cell->text(QAccessible::Name) : QString());
+                    QTest::keyClick(lines, Qt::Key_Down);
+                }
+            }
+            // Round the whole chain of Tab stops, back to the lines.
+            for (int i = 0; i < 60; ++i) {
+                QWidget *focus = preview->focusWidget();
+                QTest::keyClick(focus ? focus : preview, Qt::Key_Tab);
+                focus = preview->focusWidget();
+                if (!focus || focus == start)
+                    break;
+                QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(focus);
+                const QString name = spoken ? spoken->text(QAccessible::Name) : QString();
+                stops << name;
+                if (name.isEmpty())
+                    unnamed << QString::fromLatin1(focus->metaObject()->className());
+            }
+            QTest::keyClick(preview, Qt::Key_Escape);
+        };
+        QVERIFY(whileModal<QPrintPreviewDialog>(ctrlR(), steps));
+        QCOMPARE(firstFocus, QStringLiteral("SheetLines"));
+        // Every line of the engine's sheet, one at a time, in its order, without its indent.
+        QStringList expected;
+        for (const std::string &line : tallix::ReviewSheetLines(
+                 tallix::ExplainPoints(example(0), tallix::dateSettings()), "x"))
+            expected << fromEngine(line).trimmed();
+        QCOMPARE(heard.size(), expected.size());
+        for (int i = 0; i < heard.size(); ++i) {
+            if (expected.at(i).startsWith(QLatin1String("Computed on:")))
+                QVERIFY(heard.at(i).startsWith(QLatin1String("Computed on: ")));
+            else
+                QCOMPARE(heard.at(i), expected.at(i));
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
+        QVERIFY(stops.contains(QStringLiteral("Print")));
+        // The dialog no longer reads the whole sheet in one breath as it opens.
+        QVERIFY(description.size() < 200);
+    }
+
+    // A field changed without a Compute: the sheet stays the last computation's and says so,
+    // naming the field; once computed again, the note is gone.
+    void aFieldChangedSinceTheComputeIsNamedOnTheSheet()
+    {
+        makeForm();
+        showActive();
+        clickCompute();
+        const auto sheetLines = [this] {
+            // A window's shortcuts work while it is the active one, which the test platform
+            // does not make it again once a box has closed.
+            m_form->activateWindow();
+            [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(m_form.get());
+            QStringList shown;
+            const bool closed
+                = whileModal<QPrintPreviewDialog>(ctrlR(), [&](QPrintPreviewDialog *preview) {
+                      if (auto *lines
+                          = preview->findChild<QListWidget *>(QStringLiteral("SheetLines"))) {
+                          for (int i = 0; i < lines->count(); ++i)
+                              shown << lines->item(i)->text();
+                      }
+                      QTest::keyClick(preview, Qt::Key_Escape);
+                  });
+            return closed ? shown : QStringList {QStringLiteral("the preview did not close")};
+        };
+        const auto noteIn = [](const QStringList &lines) {
+            for (const QString &line : lines) {
+                if (line.startsWith(QLatin1String("This is the sheet of the last computation.")))
+                    return line;
+            }
+            return QString();
+        };
+        QCOMPARE(noteIn(sheetLines()), QString());
+        edit("MSM")->setText(QStringLiteral("2"));
+        QCOMPARE(noteIn(sheetLines()),
+                 QStringLiteral("This is the sheet of the last computation. "
+                                "Changed since, and not yet computed: # of "
+                                "MSM."));
+        radio("B4")->click();
+        const QStringList stale = sheetLines();
+        const QString note = noteIn(stale);
+        QVERIFY2(note.contains(QLatin1String("# of MSM")), qPrintable(note));
+        QVERIFY2(note.contains(QLatin1String("row B")), qPrintable(note));
+        // The inputs are those computed, as typed then.
+        QVERIFY(stale.contains(QStringLiteral("5-point medals (# of MSM):")));
+        // Computed again, the sheet is that of the window.
+        clickCompute();
+        const QStringList computed = sheetLines();
+        QCOMPARE(noteIn(computed), QString());
+        QVERIFY(computed.contains(QStringLiteral("5-point medals (# of MSM): 2")));
+    }
+
     void ctrlROpensAPreviewOfOnePageThatEscapeCloses()
     {
         makeForm();
@@ -286,26 +491,16 @@ private slots:
         const QSize windowSize = m_form->size();
         clickCompute();
         QString shownTitle;
-        QString description;
         int pages = -1;
         bool closed = false;
         bool printReached = false;
         QKeySequence printKey;
-        QTimer::singleShot(0, this, [&] {
-            const bool found = QTest::qWaitFor(
-                [] {
-                    return qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-                },
-                20000);
-            auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-            if (!found || !preview)
-                return;
+        const auto steps = [&](QPrintPreviewDialog *preview) {
             auto *pagesView = preview->findChild<QPrintPreviewWidget *>();
             [[maybe_unused]] const bool drawn = QTest::qWaitFor(
                 [pagesView] { return pagesView && pagesView->pageCount() > 0; }, 20000);
             pages = pagesView ? pagesView->pageCount() : -1;
             shownTitle = preview->windowTitle();
-            description = preview->accessibleDescription();
             // Tab reaches the Print button. (The offscreen platform leaves the main window the
             // active one, so the keys go to the preview's own focus widget.)
             for (int i = 0; i < 40 && !printReached; ++i) {
@@ -320,25 +515,13 @@ private slots:
             }
             QTest::keyClick(preview, Qt::Key_Escape);
             closed = !preview->isVisible();
-        });
-        // Should the preview not close, the guard closes it so that the test ends.
-        QTimer guard;
-        guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, [] {
-            if (QWidget *modal = QApplication::activeModalWidget())
-                modal->close();
-        });
-        guard.start(60000);
-        QTest::keyClick(m_form.get(), Qt::Key_R, Qt::ControlModifier); // returns once it closed
-        QVERIFY(guard.isActive());
+        };
+        QVERIFY(whileModal<QPrintPreviewDialog>(ctrlR(), steps));
         QCOMPARE(shownTitle, QStringLiteral("Review Sheet"));
         QCOMPARE(pages, 1);
         QVERIFY(printReached);
         QCOMPARE(printKey, QKeySequence(QKeySequence::Print));
         QVERIFY(closed);
-        QVERIFY2(description.contains(QStringLiteral("\n  TIS points: 22.67\n")),
-                 qPrintable(description));
-        QVERIFY(description.contains(QStringLiteral("\n  Computed on: ")));
         // The window is as it was.
         QCOMPARE(m_form->size(), windowSize);
         QCOMPARE(results(), DefaultResults);

@@ -19,7 +19,7 @@ protected:
     ScopedLocalClock m_clock {[] { return CivilDate {2026, 12, 22}; }};
 };
 
-std::string join(std::initializer_list<std::string> fields)
+std::string join(const std::vector<std::string> &fields)
 {
     std::string line;
     for (const std::string &field : fields)
@@ -27,8 +27,19 @@ std::string join(std::initializer_list<std::string> fields)
     return line;
 }
 
-const std::string kDefaults
-    = join({"05/01/2000", "02/01/1989", "12/01/1996", "5", "", "", "", "", "0000000000"});
+// The fields of a line in their order, and the window's defaults in them.
+enum Field : std::size_t { kCycle, kService, kRank, kGrade, kMsm, kCm, kAm, kCutoff, kRatings };
+const std::vector<std::string> kDefaultFields {
+    "05/01/2000", "02/01/1989", "12/01/1996", "5", "", "", "", "", "0000000000"};
+const std::string kDefaults = join(kDefaultFields);
+
+// The defaults' line with one field's text replaced.
+std::string defaultsWith(Field field, const std::string &text)
+{
+    std::vector<std::string> fields = kDefaultFields;
+    fields.at(field) = text;
+    return join(fields);
+}
 
 struct Row
 {
@@ -46,23 +57,22 @@ const Row kRows[] = {
      join({"03/31/2001", "06/20/1985", "09/15/1998", "6", "", "", "", "250.01", "1100000000"}),
      "27.00\t0.00\t31.50\t15.50\t74.00\t176.01\t88.01"},
     {"an escaped tab reaches the engine and comes back escaped",
-     join({"05/01/2000", "a\\tb", "12/01/1996", "5", "", "", "", "", "0000000000"}),
+     defaultsWith(kService, "a\\tb"),
      "error\t'a\\tb' is not a valid date"},
     {"escaped backslash and newline",
-     join({"\\\\\\n", "02/01/1989", "12/01/1996", "5", "", "", "", "", "0000000000"}),
+     defaultsWith(kCycle, "\\\\\\n"),
      "error\t'\\\\\\n' is not a valid date"},
     {"a NUL inside a grade text: the message holds the whole text",
-     join({"05/01/2000", "02/01/1989", "12/01/1996", std::string("5\0E", 3), "", "", "", "",
-           "0000000000"}),
+     defaultsWith(kGrade, std::string("5\0E", 3)),
      "error\t'" + std::string("5\0E", 3) + "' is not a valid integer value"},
     {"a grade error",
-     join({"05/01/2000", "02/01/1989", "12/01/1996", "E5", "", "", "", "", "0000000000"}),
+     defaultsWith(kGrade, "E5"),
      "error\t'E5' is not a valid integer value"},
     {"a date after the cycle",
-     join({"05/01/2000", "06/20/2001", "12/01/1996", "5", "", "", "", "", "0000000000"}),
+     defaultsWith(kService, "06/20/2001"),
      "error\tDate of service '06/20/2001' is after the end of the cycle"},
     {"an overflow",
-     join({"05/01/2000", "02/01/1989", "12/01/1996", "5", "1e38", "", "", "", "0000000000"}),
+     defaultsWith(kMsm, "1e38"),
      "error\tFloating point overflow"},
     {"the empty line", "", "error\texpected 9 tab-separated fields, found 1"},
     {"eight fields", join({"05/01/2000", "02/01/1989", "12/01/1996", "5", "", "", "", ""}),
@@ -70,24 +80,22 @@ const Row kRows[] = {
     {"ten fields", kDefaults + "\t", "error\tmore than 9 tab-separated fields"},
     {"a million tabs", std::string(1000000, '\t'), "error\tmore than 9 tab-separated fields"},
     {"nine ratings",
-     join({"05/01/2000", "02/01/1989", "12/01/1996", "5", "", "", "", "", "000000000"}),
+     defaultsWith(kRatings, "000000000"),
      "error\tthe ratings must be ten digits from 0 to 5"},
     {"a rating of 6",
-     join({"05/01/2000", "02/01/1989", "12/01/1996", "5", "", "", "", "", "0000060000"}),
+     defaultsWith(kRatings, "0000060000"),
      "error\tthe ratings must be ten digits from 0 to 5"},
     {"an unknown escape",
-     join({"05/01/2000", "02/01/1989", "12/01/1996", "\\x", "", "", "", "", "0000000000"}),
+     defaultsWith(kGrade, "\\x"),
      "error\tfield 4 has a backslash that is not followed by a backslash, t or n"},
     {"a backslash at the end of a field",
-     join({"05/01/2000", "02/01/1989", "12/01/1996", "5", "", "", "", "1\\", "0000000000"}),
+     defaultsWith(kCutoff, "1\\"),
      "error\tfield 8 has a backslash that is not followed by a backslash, t or n"},
     {"a million-character date",
-     join({std::string(1000000, '1'), "02/01/1989", "12/01/1996", "5", "", "", "", "",
-           "0000000000"}),
+     defaultsWith(kCycle, std::string(1000000, '1')),
      "error\tThe text of 'End of Cycle (MM/DD/YYYY)' is longer than 10000 characters"},
     {"a cutoff one character over the longest text read",
-     join({"05/01/2000", "02/01/1989", "12/01/1996", "5", "", "", "", std::string(10001, '0'),
-           "0000000000"}),
+     defaultsWith(kCutoff, std::string(10001, '0')),
      "error\tThe text of 'Appox Cutoff' is longer than 10000 characters"},
 };
 

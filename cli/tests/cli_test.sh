@@ -98,7 +98,7 @@ explain)
     expect_failure 0 '^$'
     for line in "Tallix Computer: review sheet" \
         "  Whole months, 06/1985 counted to 03/2001 not counted: 189" \
-        "  Days in the cycle month (February 28) less the day of service: 31 - 20 = 11" \
+        "  Days in the cycle month, 03/2001, less the day of service: 31 - 20 = 11" \
         "  Part month, counted when more than 14: not counted" \
         "  Whole months, 09/1998 counted to 03/2001 not counted: 30" \
         "  Part month, counted from the 15th on: counted" \
@@ -131,6 +131,54 @@ explain-error)
         --explain --batch
     check 2 "" "^tallix-points: option --explain takes no value" --explain=yes
     ;;
+what-if)
+    # The second worked example: the rows, tab-separated, the caps, then the sentence.
+    t=$tab
+    check 0 "One more MSM${t}31.50${t}15.50${t}19.00${t}121.50${t}187.50${t}112.25${t}56.13${t}+5.00${t}-5.00
+One more CM${t}31.50${t}15.50${t}17.00${t}121.50${t}185.50${t}114.25${t}57.13${t}+3.00${t}-3.00
+One more AM${t}31.50${t}15.50${t}15.00${t}121.50${t}183.50${t}116.25${t}58.13${t}+1.00${t}-1.00
+Next report rated 5${t}31.50${t}15.50${t}14.00${t}124.80${t}185.80${t}113.95${t}56.97${t}+3.30${t}-3.30
+Next report rated 4${t}31.50${t}15.50${t}14.00${t}118.80${t}179.80${t}119.95${t}59.97${t}-2.70${t}+2.70
+Next report rated 3${t}31.50${t}15.50${t}14.00${t}112.80${t}173.80${t}125.95${t}62.97${t}-8.70${t}+8.70
+Next report rated 2${t}31.50${t}15.50${t}14.00${t}106.80${t}167.80${t}131.95${t}65.97${t}-14.70${t}+14.70
+Next report rated 1${t}31.50${t}15.50${t}14.00${t}100.80${t}161.80${t}137.95${t}68.97${t}-20.70${t}+20.70
+Next cycle, 03/31/2002${t}33.50${t}21.50${t}14.00${t}121.50${t}190.50${t}109.25${t}54.63${t}+8.00${t}-8.00
+Months until the TIS cap of 240 months${t}51
+Months until the TIG cap of 120 months${t}89
+None of these changes reaches the cutoff: with the best of them, the next cycle (03/31/2002), 109.25 points are still needed." \
+        '^$' --what-if --cycle 03/31/2001 --service=06/20/1985 --rank 09/15/1998 --grade 6 \
+        --msm 1 --cm 2 --am 3 --cutoff 299.75 --ratings 5545300000
+    # At the decorations cap (124 months of service, 29 in grade), in the last year of the range, with a separator that must be
+    # escaped: the notes, the row out of range, the later rules and the answer.
+    out=$("${emulator[@]}" "$program" --what-if --delimiter '\' --cycle '05\01\9999' \
+        --service '02\01\9989' --rank '12\01\9996' --msm 5 --cutoff 70 2>"$err_file")
+    rc=$?
+    expect_failure 0 '^$'
+    for line in "One more MSM${t}20.67${t}14.50${t}25.00${t}0.00${t}60.17${t}9.83${t}4.92${t}0.00${t}0.00${t}the decorations cap of 25 points holds" \
+        "Next cycle${t}the end of the cycle one year later is out of the date range (to 12\\\\31\\\\9999)" \
+        "Months until the TIS cap of 240 months${t}116" "Months until the TIG cap of 120 months${t}91" \
+        "The official rules of a cycle ending in 2015 or later differ: in 2015 the TIS and TIG points were reduced by one third, in 2016 by another third, and they were eliminated from the 17E7, 17E6, 17E5, 17E9 and 18E8 promotion cycles on; the weighted report points rose to at most 250, from the last three reports only." \
+        "The next report rated 5 puts you 125.17 points above the cutoff."; do
+        grep -qxF -- "$line" <<<"$out" || { echo "the rows lack: $line"; failures=$((failures + 1)); }
+    done
+    [ "$(tail -n 1 <<<"$out")" = "The next report rated 5 puts you 125.17 points above the cutoff." ] ||
+        { echo "the sentence is not last"; failures=$((failures + 1)); }
+    ;;
+what-if-error)
+    # As single mode: the message alone on standard error, nothing on standard output, exit 1.
+    check 1 "" "^'13/45/2000' is not a valid date$" --what-if --cycle 13/45/2000
+    check 1 "" "^'E5' is not a valid integer value$" --what-if --grade E5
+    check 1 "" "^Date of service '1/1/2002' is after the end of the cycle$" --what-if \
+        --service 1/1/2002
+    check 1 "" "^Floating point overflow$" --what-if --msm 1e38
+    long=$(printf '%*s' 10000 '')
+    check 1 "" "^The text of '# of AM' is longer than 10000 characters$" --what-if --am "${long}1"
+    check 2 "" "^tallix-points: --what-if shows one case, from options; it cannot be used with --batch" \
+        --what-if --batch
+    check 2 "" "^tallix-points: --what-if and --explain print different things; give one of them" \
+        --explain --what-if
+    check 2 "" "^tallix-points: option --what-if takes no value" --what-if=yes
+    ;;
 wrong-option)
     check 2 "" "unknown option --bogus" --bogus
     check 2 "" "needs a value" --grade
@@ -155,7 +203,8 @@ help)
     rc=$?
     [ $rc = 0 ] || { echo "exit status $rc"; failures=$((failures + 1)); }
     for word in --cycle --service --rank --grade --msm --cm --am --cutoff --ratings \
-        --delimiter --batch --explain "review sheet" --version "(default 05/01/2000)" "(default 5)" \
+        --delimiter --batch --explain "review sheet" --what-if "What If box" "before the 2015" \
+        "the months until the TIS and TIG caps" --version "(default 05/01/2000)" "(default 5)" \
         "16 MiB (16777216 bytes)" "10000 characters" "Exit status"; do
         [[ "$out" == *"$word"* ]] || { echo "help lacks $word"; failures=$((failures + 1)); }
     done
@@ -180,11 +229,11 @@ version)
 write-failure)
     # Output that cannot be written ends the run with the cause named, also when the input
     # never ends.
-    for args in "" --help --version --batch --explain; do
+    for args in "" --help --version --batch --explain --what-if; do
         yes "$defaults_line" | timeout 60 "${emulator[@]}" "$program" $args >/dev/full \
             2>"$err_file"
         rc=${PIPESTATUS[1]}
-        expect_failure 1 "^tallix-points: cannot write the [a-z ]+: No space left on device$"
+        expect_failure 1 "^tallix-points: cannot write the [a-z -]+: No space left on device$"
     done
     # A closed pipe with SIGPIPE ignored.
     rc=$(

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tallix {
 namespace {
@@ -113,6 +114,8 @@ const StepRow kStepRows[] = {
     {"Home from 15 March 1999", {1999, 3, 15}, CalendarStep::NextYear, {2000, 3, 15}},
     {"a leap day to a leap day", {1996, 2, 29}, CalendarStep::NextYear, {1997, 3, 1}},
     {"day back over a month's start", {2000, 5, 1}, CalendarStep::DayBack, {2000, 4, 30}},
+    {"day forward inside the month", {2000, 5, 1}, CalendarStep::DayForward, {2000, 5, 2}},
+    {"week back inside the month", {2000, 5, 15}, CalendarStep::WeekBack, {2000, 5, 8}},
     {"week forward over a year's end", {1999, 12, 28}, CalendarStep::WeekForward, {2000, 1, 4}},
     {"day back from the first day stays", {1, 1, 1}, CalendarStep::DayBack, {1, 1, 1}},
     {"week back near the first day stops on it", {1, 1, 3}, CalendarStep::WeekBack, {1, 1, 1}},
@@ -124,6 +127,10 @@ const StepRow kStepRows[] = {
     {"day forward from the last day stays",
      {9999, 12, 31},
      CalendarStep::DayForward,
+     {9999, 12, 31}},
+    {"week forward near the last day stops on it",
+     {9999, 12, 28},
+     CalendarStep::WeekForward,
      {9999, 12, 31}},
     {"Page Down in December 9999 stops on its last day",
      {9999, 12, 5},
@@ -155,6 +162,165 @@ TEST(MonthModel, stepsTable)
         EXPECT_EQ(model.hotCell(), cellBefore);
         EXPECT_EQ(model.currentCell(), model.FirstCell() + row.to.Day - 1);
     }
+}
+
+struct MetricsRow
+{
+    const char *label;
+    int averageWidth, height;
+    int cellUnit, rowHeight, buttonSize, margin, width, windowHeight;
+};
+
+TEST(CalendarMetrics, followTheCharacterSize)
+{
+    const MetricsRow rows[] = {
+        {"the worked example: B = 12 is raised to 16", 5, 13, 8, 17, 16, 2, 176, 140},
+        {"9.6 rounds up, 21.33 down; B = 15 is raised to 16", 6, 16, 10, 21, 16, 2, 218, 172},
+        {"26.67 rounds up; B = 24 stays", 10, 20, 16, 27, 24, 3, 348, 222},
+    };
+    for (const MetricsRow &row : rows) {
+        SCOPED_TRACE(row.label);
+        const CalendarMetrics m = CalendarMetrics::fromCharacterSize(row.averageWidth, row.height);
+        EXPECT_EQ(m.CellUnit, row.cellUnit);
+        EXPECT_EQ(m.RowHeight, row.rowHeight);
+        EXPECT_EQ(m.ButtonSize, row.buttonSize);
+        EXPECT_EQ(m.FrameMargin, row.margin);
+        EXPECT_EQ(m.SideMargin, row.margin);
+        EXPECT_EQ(m.windowWidth(), row.width);
+        EXPECT_EQ(m.windowHeight(), row.windowHeight);
+    }
+}
+
+CalendarGeometry designGeometry()
+{
+    return CalendarGeometry(
+        CalendarMetrics::fromCharacterSize(kDesignCharacterWidth, kDesignCharacterHeight));
+}
+
+TEST(CalendarGeometry, areasOfTheWorkedExample)
+{
+    // gl = 4, gr = 172, m1 = 2, B = 16, R = 17, U = 8; right and bottom just outside.
+    const CalendarGeometry g = designGeometry();
+    EXPECT_EQ(g.titleRect(), (PixelRect {36, 2, 140, 17}));
+    EXPECT_EQ(g.buttonRect(CalendarButton::PrevYear), (PixelRect {4, 2, 20, 18}));
+    EXPECT_EQ(g.buttonRect(CalendarButton::PrevMonth), (PixelRect {20, 2, 36, 18}));
+    EXPECT_EQ(g.buttonRect(CalendarButton::NextMonth), (PixelRect {140, 2, 156, 18}));
+    EXPECT_EQ(g.buttonRect(CalendarButton::NextYear), (PixelRect {156, 2, 172, 18}));
+    EXPECT_EQ(g.buttonRect(CalendarButton::Close), (PixelRect {156, 122, 172, 138}));
+    EXPECT_EQ(g.dayNameRect(1), (PixelRect {4, 19, 28, 36}));
+    EXPECT_EQ(g.dayNameRect(7), (PixelRect {148, 19, 172, 36}));
+    EXPECT_EQ(g.gridRect(), (PixelRect {4, 36, 172, 138}));
+    EXPECT_EQ(g.CellRect(1), (PixelRect {4, 36, 28, 53}));
+    EXPECT_EQ(g.CellRect(9), (PixelRect {28, 53, 52, 70}));
+    // The close button lies over the last cell, which never holds a day.
+    EXPECT_EQ(g.CellRect(42), (PixelRect {148, 121, 172, 138}));
+}
+
+struct CellAtRow
+{
+    const char *label;
+    PixelPoint point;
+    int cell;
+};
+
+TEST(CalendarGeometry, cellAtCountsBordersToTheLeftAndLowerCell)
+{
+    const CellAtRow rows[] = {
+        {"on the grid's left edge", {4, 40}, -1},
+        {"on the grid's top edge", {10, 36}, -1},
+        {"on the grid's right edge", {172, 40}, -1},
+        {"on the grid's bottom edge", {10, 138}, -1},
+        {"above the grid", {10, 30}, -1},
+        {"first pixel inside", {5, 37}, 1},
+        {"column border goes left", {28, 40}, 1},
+        {"right of the column border", {29, 40}, 2},
+        {"the last column border goes left", {148, 40}, 6},
+        {"above the row border", {10, 52}, 1},
+        {"row border goes down", {10, 53}, 8},
+        {"last pixel inside", {171, 137}, 42},
+    };
+    const CalendarGeometry g = designGeometry();
+    for (const CellAtRow &row : rows) {
+        SCOPED_TRACE(row.label);
+        EXPECT_EQ(g.CellAt(row.point), row.cell);
+    }
+}
+
+struct PressRow
+{
+    const char *label;
+    PixelPoint point;
+    std::vector<CalendarButton> buttons;
+    int cell;
+};
+
+TEST(CalendarGeometry, pressTestsEveryButtonThenTheGrid)
+{
+    using B = CalendarButton;
+    const PressRow rows[] = {
+        {"the column that the previous year and month share: the month first",
+         {20, 10},
+         {B::PrevMonth, B::PrevYear},
+         -1},
+        {"the column that the next month and year share: the month first",
+         {156, 10},
+         {B::NextMonth, B::NextYear},
+         -1},
+        {"left of the shared column", {19, 10}, {B::PrevYear}, -1},
+        {"the previous year's left edge", {4, 2}, {B::PrevYear}, -1},
+        {"the previous month's right edge", {36, 10}, {B::PrevMonth}, -1},
+        {"the next year's right and bottom edges", {172, 18}, {B::NextYear}, -1},
+        {"below the buttons", {10, 19}, {}, -1},
+        {"the title", {80, 10}, {}, -1},
+        {"the close button's top left corner", {156, 122}, {B::Close}, -1},
+        {"the close button's bottom right corner, on the grid's edge", {172, 138}, {B::Close}, -1},
+        {"the last cell, left of the close button", {155, 130}, {}, 42},
+        {"a day", {40, 60}, {}, 9},
+        {"the grid's left edge", {4, 60}, {}, -1},
+    };
+    const CalendarGeometry g = designGeometry();
+    for (const PressRow &row : rows) {
+        SCOPED_TRACE(row.label);
+        const CalendarPress press = g.press(row.point);
+        const std::vector<CalendarButton> buttons(press.buttons.begin(),
+                                                  press.buttons.begin() + press.buttonCount);
+        EXPECT_EQ(buttons, row.buttons);
+        EXPECT_EQ(press.cell, row.cell);
+    }
+}
+
+TEST(CalendarGeometry, aPressActsOnTheModelInTheButtonsOrder)
+{
+    const CalendarGeometry g = designGeometry();
+    MonthModel model;
+    // Month first: 31 March 2000 back by February's 29 days, then a year. The year first
+    // would give 3 March 1999.
+    model.start(date(2000, 3, 31), 1);
+    EXPECT_EQ(applyPress(model, g.press({20, 10})), PressOutcome::Stepped);
+    EXPECT_EQ(SplitDate(model.currentDate()), (CivilDate {1999, 3, 2}));
+    model.start(date(2000, 1, 31), 1);
+    EXPECT_EQ(applyPress(model, g.press({156, 10})), PressOutcome::Stepped);
+    EXPECT_EQ(SplitDate(model.currentDate()), (CivilDate {2001, 3, 2}));
+
+    model.start(date(2000, 5, 15), 1);
+    EXPECT_EQ(applyPress(model, g.press({172, 138})), PressOutcome::Cancel);
+    EXPECT_EQ(applyPress(model, g.press({4, 60})), PressOutcome::None);
+    EXPECT_EQ(applyPress(model, g.press({80, 10})), PressOutcome::None);
+    // A blank cell of May 2000 (from Monday: days in cells 1 to 31).
+    EXPECT_EQ(applyPress(model, g.press({60, 125})), PressOutcome::None);
+    EXPECT_EQ(SplitDate(model.currentDate()), (CivilDate {2000, 5, 15}));
+    // The border of the second and third columns, second row: day 9.
+    EXPECT_EQ(applyPress(model, g.press({52, 60})), PressOutcome::Day);
+    EXPECT_EQ(SplitDate(model.currentDate()), (CivilDate {2000, 5, 9}));
+}
+
+TEST(CalendarGeometry, theButtonsDoWhatTheirKeysDo)
+{
+    EXPECT_EQ(buttonKey(CalendarButton::PrevYear), CalendarKey::End);
+    EXPECT_EQ(buttonKey(CalendarButton::PrevMonth), CalendarKey::PageUp);
+    EXPECT_EQ(buttonKey(CalendarButton::NextMonth), CalendarKey::PageDown);
+    EXPECT_EQ(buttonKey(CalendarButton::NextYear), CalendarKey::Home);
+    EXPECT_EQ(buttonKey(CalendarButton::Close), CalendarKey::Escape);
 }
 
 TEST(MonthModel, keysOfThePopup)

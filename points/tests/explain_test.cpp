@@ -6,10 +6,13 @@
 #include "points/numbers.h"
 #include "points/points.h"
 #include "points/real48.h"
+#include "points/rules.h"
 #include "points/sheet.h"
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -269,10 +272,10 @@ TEST_F(Explain, theSheetOfTheSecondExampleReads)
         "  Date of service: 06/20/1985",
         "  End of cycle (its day plays no part): 03/31/2001",
         "  Whole months, 06/1985 counted to 03/2001 not counted: 189",
-        "  Days in the cycle month (February 28) less the day of service: 31 - 20 = 11",
+        "  Days in the cycle month, 03/2001, less the day of service: 31 - 20 = 11",
         "  Part month, counted when more than 14: not counted",
         "  Months with the part month: 189",
-        "  Cap: 240 months for grades up to E-7: not reached",
+        "  Cap of 240 months for grades up to E-7: not reached",
         "  Months counted: 189",
         "  Points a month, grade 6: 1/6",
         "  TIS points: 31.50",
@@ -283,7 +286,7 @@ TEST_F(Explain, theSheetOfTheSecondExampleReads)
         "  Day of rank: 15",
         "  Part month, counted from the 15th on: counted",
         "  Months with the part month: 31",
-        "  Cap: 120 months: not reached",
+        "  Cap of 120 months: not reached",
         "  Months counted: 31",
         "  Points a month: 1/2",
         "  TIG points: 15.50",
@@ -293,10 +296,10 @@ TEST_F(Explain, theSheetOfTheSecondExampleReads)
         "  3-point medals (CM): 2, 3, 6",
         "  1-point medals (AM): 3, 1, 3",
         "  Sum: 14",
-        "  Cap: 25 points: not reached",
+        "  Cap of 25 points: not reached",
         "  Dec points: 14.00",
         "Performance reports (EPR)",
-        "  Report: Rating, Weight, 27 a rating, Weighted",
+        "  Report: Rating, Weight, Rating times 27, Weighted",
         "  A (most recent): 5, 50, 135, 6750",
         "  B: 5, 45, 135, 6075",
         "  C: 4, 40, 108, 4320",
@@ -329,13 +332,13 @@ TEST_F(Explain, theSheetShowsWhatTheOtherExamplesDecided)
     };
     const Row rows[] = {
         {0,
-         {"  Days in the cycle month (February 28) less the day of service: 31 - 1 = 30",
+         {"  Days in the cycle month, 05/2000, less the day of service: 31 - 1 = 30",
           "  Part month, counted when more than 14: counted",
           "  Not rated (left out): A, B, C, D, E, F, G, H, I, J",
           "  EPR points, no report rated: 0.00"}},
         {2,
-         {"  Cap: 300 months for grades E-8 and above: reached", "  Months counted: 300",
-          "  Points a month, grade 8: 1/12", "  Sum: 27", "  Cap: 25 points: reached",
+         {"  Cap of 300 months for grades E-8 and above: reached", "  Months counted: 300",
+          "  Points a month, grade 8: 1/12", "  Sum: 27", "  Cap of 25 points: reached",
           "  Dec points: 25.00", "  Not rated (left out): none"}},
         {3, {"  F: 5, 25, 135, 3375", "  H: 4, 15, 108, 1620", "  Sum of the weights: 40"}},
         {4, {"  Cutoff read: 250.01", "  Needed/Test, half the points needed: 88.01"}},
@@ -369,6 +372,194 @@ TEST_F(Explain, inputsAppearAsTypedOnOneLine)
     EXPECT_NE(std::find(lines.begin(), lines.end(), "  Cutoff read: 25.00"), lines.end());
     for (const std::string &line : lines)
         EXPECT_EQ(line.find_first_of("\t\n\r"), std::string::npos) << line;
+}
+
+bool hasLine(const std::vector<std::string> &lines, const std::string &line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// The line of the cycle month names the month; only February adds that it always counts 28.
+TEST_F(Explain, theDaysOfTheCycleMonthNameTheMonth)
+{
+    const std::pair<const char *, const char *> rows[] = {
+        {"02/15/2001", "  Days in the cycle month, 02/2001 (February counts 28 days in every "
+                       "year), less the day of service: 28 - 20 = 8"},
+        {"02/29/2004", "  Days in the cycle month, 02/2004 (February counts 28 days in every "
+                       "year), less the day of service: 28 - 20 = 8"},
+        {"04/30/2001", "  Days in the cycle month, 04/2001, less the day of service: 30 - 20 = 10"},
+        {"12/01/2001", "  Days in the cycle month, 12/2001, less the day of service: 31 - 20 = 11"},
+    };
+    for (const auto &[cycle, line] : rows) {
+        SCOPED_TRACE(cycle);
+        PointsInput input = kExamples[1].input;
+        input.CycleText = cycle;
+        EXPECT_TRUE(hasLine(ReviewSheetLines(ExplainPoints(input)), line));
+    }
+}
+
+// A figure in the exponent form follows its caption's colon after one blank, as every other.
+TEST_F(Explain, aFigureInTheExponentFormTakesOneBlank)
+{
+    PointsInput input = kExamples[1].input;
+    input.CutoffText = "1.7e38";
+    const std::vector<std::string> lines = ReviewSheetLines(ExplainPoints(input));
+    EXPECT_TRUE(hasLine(lines, "  Cutoff read: 1.7E+0038"));
+    EXPECT_TRUE(hasLine(lines, "  Points Needed, the cutoff less the total: 1.7E+0038"));
+    for (const std::string &line : lines)
+        EXPECT_EQ(line.find(":  "), std::string::npos) << line;
+}
+
+// A medal or cutoff text that is only partly a number says why it counts what it counts.
+TEST_F(Explain, aTextOnlyPartlyANumberSaysWhy)
+{
+    const std::string why = "' is only partly a number, so the digits up to the first character "
+                            "that does not fit count as one whole number: ";
+    PointsInput input = kExamples[1].input;
+    input.MsmText = "1.5x";
+    input.AmText = "2.5";
+    input.CutoffText = "29,975";
+    const std::vector<std::string> lines = ReviewSheetLines(ExplainPoints(input));
+    EXPECT_TRUE(hasLine(lines, "  5-point medals (MSM): 15, 5, 75"));
+    EXPECT_TRUE(hasLine(lines, "  5-point medals (MSM): '1.5x" + why + "15"));
+    EXPECT_TRUE(hasLine(lines, "  Estimated cutoff: '29,975" + why + "29"));
+    // A whole number, a fraction and an empty text are numbers and need no word.
+    const auto partly = [&](const std::string &line) {
+        return line.find("only partly a number") != std::string::npos;
+    };
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), partly), 2);
+}
+
+// Where the four printed scores miss the printed total, the sheet says so under the total.
+TEST_F(Explain, theSheetSaysWhereThePrintedScoresMissTheTotal)
+{
+    // 22.67 + 20.50 + 0.00 + 124.88 = 168.05, but the total adds 22.666... and 124.875.
+    const std::vector<std::string> lines = ReviewSheetLines(ExplainPoints(
+        example("05/01/2000", "02/01/1989", "12/01/1996", "5", "", "", "", "", "0000050400")));
+    const auto total = std::find(lines.begin(), lines.end(), "  Your Total: 168.04");
+    ASSERT_NE(total, lines.end());
+    ASSERT_NE(total + 1, lines.end());
+    EXPECT_EQ(*(total + 1),
+              "TIS + TIG + Dec + EPR as printed make 168.05, not 168.04: Your Total adds the "
+              "unrounded scores, each of which is rounded to the cent only where it is printed.");
+    // The second example adds up.
+    for (const std::string &line : ReviewSheetLines(ExplainPoints(kExamples[1].input)))
+        EXPECT_EQ(line.find("as printed make"), std::string::npos) << line;
+}
+
+TEST(SumDiffersLine, comparesThePrintedCents)
+{
+    const auto result = [](const char *tis, const char *tig, const char *dec, const char *epr,
+                           const char *total) {
+        PointsResult r;
+        r.TisText = tis;
+        r.TigText = tig;
+        r.DecText = dec;
+        r.EprText = epr;
+        r.TotalText = total;
+        return r;
+    };
+    EXPECT_EQ(SumDiffersLine(result("70.46", "3.00", "1.58", "8.00", "83.05")),
+              "TIS + TIG + Dec + EPR as printed make 83.04, not 83.05: Your Total adds the "
+              "unrounded scores, each of which is rounded to the cent only where it is printed.");
+    EXPECT_EQ(SumDiffersLine(result("31.50", "15.50", "14.00", "121.50", "182.50")), "");
+    // Negative decorations, and a sum below zero.
+    EXPECT_EQ(SumDiffersLine(result("0.17", "0.00", "-5.00", "0.00", "-4.84")),
+              "TIS + TIG + Dec + EPR as printed make -4.83, not -4.84: Your Total adds the "
+              "unrounded scores, each of which is rounded to the cent only where it is printed.");
+    EXPECT_EQ(SumDiffersLine(result("0.00", "0.00", "-0.00", "0.00", "-0.01")).substr(0, 45),
+              "TIS + TIG + Dec + EPR as printed make 0.00, n");
+    // The exponent form and the texts of values that are not finite are not added.
+    EXPECT_EQ(SumDiffersLine(result("0.00", "0.00", " 1.3E+0036", "0.00", " 1.3E+0036")), "");
+    EXPECT_EQ(SumDiffersLine(result("0.00", "0.00", "INF", "0.00", "1.00")), "");
+}
+
+// A cycle ending in 2015 or later carries the line of the later rules before the closing note.
+TEST_F(Explain, aCycleFrom2015OnSaysTheOfficialRulesDiffer)
+{
+    const std::pair<const char *, bool> rows[] = {
+        {"12/31/2014", false},
+        {"01/01/2015", true},
+        {"06/30/2020", true},
+    };
+    for (const auto &[cycle, later] : rows) {
+        SCOPED_TRACE(cycle);
+        PointsInput input = kExamples[1].input;
+        input.CycleText = cycle;
+        const std::vector<std::string> lines = ReviewSheetLines(ExplainPoints(input));
+        EXPECT_EQ(lines.back(), kSheetNote);
+        EXPECT_EQ(lines.at(lines.size() - 2) == kLaterRulesLine, later);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), kLaterRulesLine), later ? 1 : 0);
+    }
+}
+
+// The fields that differ between the computed input and the one shown now, by their captions.
+TEST(ChangedFields, nameTheFieldsThatDiffer)
+{
+    const PointsInput computed = PointsInput {"03/31/2001", "06/20/1985", "09/15/1998", "6", "1",
+                                              "2", "3", "299.75", ratings("55453")};
+    struct Row
+    {
+        const char *label;
+        std::function<void(PointsInput &)> change;
+        std::vector<std::string> fields;
+    };
+    const Row rows[] = {
+        {"nothing", [](PointsInput &) {}, {}},
+        {"a medal count", [](PointsInput &in) { in.MsmText = "2"; }, {"# of MSM"}},
+        {"a blank added", [](PointsInput &in) { in.CutoffText += ' '; }, {"Appox Cutoff"}},
+        {"the cycle and one rating",
+         [](PointsInput &in) {
+             in.CycleText = "03/31/2002";
+             in.Ratings[1] = static_cast<EprRating>(3);
+         },
+         {"End of Cycle (MM/DD/YYYY)", "EPR rating of row B"}},
+        {"three ratings and the grade",
+         [](PointsInput &in) {
+             in.GradeText = "7";
+             in.Ratings = ratings("5345320004");
+         },
+         {"Current Pay Grade", "EPR ratings of rows B, F and J"}},
+        {"every text",
+         [](PointsInput &in) {
+             in = PointsInput {"a", "b", "c", "d", "e", "f", "g", "h", in.Ratings};
+         },
+         {"End of Cycle (MM/DD/YYYY)", "Date of Service (MM/DD/YYYY)",
+          "Date of Rank (MM/DD/YYYY)", "Current Pay Grade", "# of MSM", "# of CM", "# of AM",
+          "Appox Cutoff"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label);
+        PointsInput now = computed;
+        row.change(now);
+        EXPECT_EQ(ChangedFields(computed, now), row.fields);
+        EXPECT_EQ(StaleSheetNote(computed, now).has_value(), !row.fields.empty());
+    }
+}
+
+// A sheet opened after a field has changed says, under its title and date, that it is the sheet
+// of the last computation and which fields differ; with no change it is the plain sheet.
+TEST_F(Explain, aStaleSheetSaysSoUnderItsTitle)
+{
+    const PointsWorking working = ExplainPoints(kExamples[1].input);
+    PointsInput now = kExamples[1].input;
+    EXPECT_EQ(ReviewSheet(working, "12/22/2026", now), ReviewSheet(working, "12/22/2026"));
+
+    now.MsmText = "2";
+    now.Ratings[0] = NotRated;
+    const std::vector<std::string> lines
+        = ReviewSheetLines(ReviewSheet(working, "12/22/2026", now));
+    const std::vector<std::string> plain = ReviewSheetLines(working, "12/22/2026");
+    ASSERT_EQ(lines.size(), plain.size() + 1);
+    EXPECT_EQ(lines[0], plain[0]);
+    EXPECT_EQ(lines[1], "  Computed on: 12/22/2026");
+    EXPECT_EQ(lines[2], "This is the sheet of the last computation. Changed since, and not yet "
+                        "computed: # of MSM and EPR rating of row A.");
+    EXPECT_TRUE(std::equal(plain.begin() + 2, plain.end(), lines.begin() + 3));
+    // The inputs shown are still those computed.
+    EXPECT_TRUE(hasLine(lines, "  5-point medals (# of MSM): 1"));
+    // Without a date the note follows the title.
+    EXPECT_EQ(ReviewSheet(working, {}, now).at(1).Kind, SheetItemKind::Note);
 }
 
 } // namespace

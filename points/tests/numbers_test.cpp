@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace tallix {
 namespace {
@@ -160,6 +161,24 @@ TEST(ParseNumberText, table)
     for (const ParseRow &row : kParseRows) {
         SCOPED_TRACE(row.label);
         EXPECT_EQ(test::hostValue(ParseNumberText(row.text)), row.expected);
+    }
+}
+
+// Whether the whole text is read as a number, or only its digits up to where it stops being
+// one (the sheet says why for the latter).
+TEST(IsNumberText, tellsAWholeNumberTextFromOneReadInPart)
+{
+    const std::pair<std::string, bool> rows[] = {
+        {"", true},        {"3", true},        {" 2.5", true},   {".5", true},
+        {".", true},       {"5.", true},       {"25E-1", true},  {"E5", true},
+        {"+4", true},      {"-0", true},       {"1e" + std::string(5000, '9'), true},
+        {"   ", false},    {"12 ", false},     {"1.5x", false},  {"1,000", false},
+        {"-", false},      {"$10", false},     {"1e", false},    {"2.5e+", false},
+        {"1.2.3", false},  {"- 5", false},     {"1\tx", false}, {std::string(1, '\0'), false},
+    };
+    for (const auto &[text, number] : rows) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(IsNumberText(text), number);
     }
 }
 

@@ -4,7 +4,8 @@
 // Every figure, date text and calendar step, the date fields' key rules, the error box's text,
 // the escaping and the results' order and captions come from the engine compiled to
 // WebAssembly (tallix-engine.js), which the desktop program runs too; this file keeps the DOM,
-// the events, the focus and ARIA. Nothing is stored and nothing is sent anywhere.
+// the events, the focus and ARIA. Nothing is sent anywhere, and nothing is stored but the
+// service worker's copy of the site (sw.js).
 'use strict';
 
 (() => {
@@ -106,6 +107,9 @@
             defaultTexts: () => result(module._tallix_default_texts()),
             compute: (line) => withText(line, (at, size) => result(module._tallix_compute(at, size))),
             explain: (line) => withText(line, (at, size) => result(module._tallix_explain(at, size))),
+            whatIf: (line) => withText(line, (at, size) => result(module._tallix_what_if(at, size))),
+            staleNote: (computed, shown) => withText(computed, (at, size) =>
+                withText(shown, (shownAt, shownSize) => result(module._tallix_stale_note(at, size, shownAt, shownSize)))),
             parseDate: (text) => withText(text, (at, size) => module._tallix_parse_date(at, size)),
             formatDate: (date) => result(module._tallix_format_date(date)),
             makeDate: (year, month, day) => module._tallix_make_date(year, month, day),
@@ -137,7 +141,20 @@
                     currentCell: () => module._tallix_calendar_current_cell(handle),
                     dayOfCell: (cell) => module._tallix_calendar_day_of_cell(handle, cell),
                     weekdayOfColumn: (column) => module._tallix_calendar_weekday_of_column(handle, column),
+                    // A press at a pixel of the popup by the engine's hit rules: 'none',
+                    // 'stepped', 'cancel' or 'day' (the day under it is current).
+                    press: (x, y) => ['none', 'stepped', 'cancel', 'day'][module._tallix_calendar_press(handle, x, y)],
                 };
+            },
+            // The popup's cell under a pixel strictly inside its grid, -1 for none.
+            calendarCellAt: (x, y) => module._tallix_calendar_cell_at(x, y),
+            // An area of the popup in its own pixels: 'popup', 'title', 'button' (index 0 to 4:
+            // previous year, previous month, next month, next year, close), 'dayName' (column),
+            // 'grid' or 'cell'; right and bottom lie just outside it.
+            calendarArea: (kind, index = 0) => {
+                module._tallix_calendar_area(['popup', 'title', 'button', 'dayName', 'grid', 'cell'].indexOf(kind), index);
+                const [left, top, right, bottom] = [0, 1, 2, 3].map((edge) => module._tallix_area_edge(edge));
+                return { left, top, right, bottom };
             },
             // A date field's parts and key rules.
             newField: () => {
@@ -307,6 +324,7 @@
         for (const value of document.querySelectorAll('#ResultValues .value'))
             keepCaptionBefore(value);
         showWorking(line, caseLink(texts, ratings));
+        showWhatIf(line);
         announce([...document.querySelectorAll('#ResultValues .value')]
             .map((value) => `${value.previousElementSibling.textContent} ${value.textContent}`)
             .join(', '));
@@ -396,17 +414,19 @@
     // figures, a table of its own part of the sheet), "note", and "link" (the caption of the
     // link to the case). A row with fewer figures than its table has columns has them in the
     // rightmost columns, its caption spanning the rest.
+    // An element made under a parent, with its text and class when given.
+    function element(tag, parent, text, className) {
+        const made = document.createElement(tag);
+        if (text !== undefined)
+            made.textContent = text;
+        if (className)
+            made.className = className;
+        parent.appendChild(made);
+        return made;
+    }
+
     function buildSheet(items, link) {
         const sheet = document.createDocumentFragment();
-        const element = (tag, parent, text, className) => {
-            const made = document.createElement(tag);
-            if (text !== undefined)
-                made.textContent = text;
-            if (className)
-                made.className = className;
-            parent.appendChild(made);
-            return made;
-        };
         const tables = [];
         let part = sheet;
         let table = null;
@@ -418,7 +438,7 @@
             }
             return table;
         };
-        for (const [kind, ...cells] of items) {
+        for (const [at, [kind, ...cells]] of items.entries()) {
             switch (kind) {
             case 'section':
                 $('WorkingCaption').textContent = cells[0];
@@ -448,9 +468,13 @@
             }
             case 'note':
             case 'link': {
-                part = sheet;
+                // A note that figures follow belongs to its part ("TIS + TIG + Dec + EPR as
+                // printed make ..."); the others close the sheet.
+                const within = kind === 'note' && items[at + 1]?.[0] === 'figure';
+                if (!within)
+                    part = sheet;
                 table = null;
-                const paragraph = element('p', sheet, cells[0], kind === 'note' ? 'note' : 'caselink');
+                const paragraph = element('p', part, cells[0], kind === 'note' ? 'note' : 'caselink');
                 if (kind === 'link') {
                     paragraph.append(' ');
                     element('a', paragraph, link).href = link;
@@ -469,22 +493,134 @@
         return sheet;
     }
 
+    // What would change the figures of the last computation that succeeded, beside its working
+    // and printed with it: the engine's sentence, its table of changes (a note under the row
+    // it belongs to), the months to the caps and the line on later rules, laid out here.
+    const whatIf = $('WhatIf');
+    let computedLine = null;
+
+    function showWhatIf(line) {
+        let items;
+        try {
+            items = engine.whatIf(line).split('\n').map((item) => item.split('\t').map((text) => engine.unescape(text)));
+        } catch (error) {
+            items = [['error']];
+        }
+        if (items[0][0] === 'error') {
+            whatIf.hidden = true;
+            computedLine = null;
+            return;
+        }
+        $('WhatIfRows').replaceChildren(buildWhatIf(items));
+        whatIf.hidden = false;
+        computedLine = line;
+        markStale();
+    }
+
+    function buildWhatIf(items) {
+        const part = document.createDocumentFragment();
+        let table = null;
+        let columns = 0;
+        let caps = null;
+        for (const [kind, ...cells] of items) {
+            switch (kind) {
+            case 'section':
+                $('WhatIfCaption').textContent = cells[0];
+                break;
+            case 'answer':
+                element('p', part, cells[0], 'answer');
+                break;
+            case 'columns': {
+                // In a box of its own, which scrolls sideways where the width is short.
+                table = element('table', element('div', part, undefined, 'tablebox'));
+                const head = table.createTHead().insertRow();
+                cells.forEach((cell, i) => {
+                    element('th', head, cell, i > 0 ? 'figure' : undefined).scope = 'col';
+                });
+                columns = cells.length;
+                element('tbody', table);
+                break;
+            }
+            case 'row': {
+                const row = element('tr', table.tBodies[0]);
+                element('th', row, cells[0]).scope = 'row';
+                // A row with its note alone: the note across the figures' columns.
+                if (cells.length === 2) {
+                    element('td', row, cells[1], 'rownote').colSpan = columns - 1;
+                    break;
+                }
+                for (const cell of cells.slice(1))
+                    element('td', row, cell, 'figure');
+                break;
+            }
+            case 'rownote': {
+                const row = element('tr', table.tBodies[0], undefined, 'rownote');
+                element('td', row);
+                element('td', row, cells[0], 'rownote').colSpan = columns - 1;
+                break;
+            }
+            case 'cap':
+                caps = caps || element('ul', part, undefined, 'caps');
+                element('li', caps, `${cells[0]}: ${cells[1]}`);
+                break;
+            case 'rules': {
+                // Printed once: the sheet above says the same where its cycle is a later one.
+                const onSheet = [...$('Sheet').querySelectorAll('p.note')].some((p) => p.textContent === cells[0]);
+                element('p', part, cells[0], onSheet ? 'note onsheet' : 'note');
+                break;
+            }
+            default:
+                break; // an item of a later engine that this page does not know
+            }
+        }
+        return part;
+    }
+
+    // A field changed since the last computation that succeeded: its working and its what-if
+    // say so at their heads, in the engine's words, and print so.
+    function markStale() {
+        const shown = textFields.map((id) => engine.escape($(id).value)).join('\t') + '\t' + rowLetters.map(rating).join('');
+        const note = computedLine === null ? '' : engine.staleNote(computedLine, shown);
+        for (const [id, before] of [['Sheet', 'section'], ['WhatIfRows', 'p.answer']]) {
+            const box = $(id);
+            let paragraph = box.querySelector(':scope > p.stale');
+            if (!note) {
+                paragraph?.remove();
+                continue;
+            }
+            if (!paragraph) {
+                paragraph = document.createElement('p');
+                paragraph.className = 'note stale';
+                box.insertBefore(paragraph, box.querySelector(`:scope > ${before}`));
+            }
+            paragraph.textContent = note;
+        }
+    }
+    // Whatever changes a field (typing, the calendar, a paste, a rating's button) ends in one
+    // of these events.
+    for (const type of ['input', 'change', 'keyup', 'pointerup', 'focusout'])
+        document.addEventListener(type, () => { if (engine && computedLine !== null) markStale(); });
+    openWhilePrinting(whatIf);
+
     function reviewSheet() {
         if (reviewSheetItem.getAttribute('aria-disabled') !== 'true')
             window.print();
     }
 
-    // Printed, the sheet is whole, folded on the screen or not.
-    let foldedBeforePrint = false;
-    window.addEventListener('beforeprint', () => {
-        foldedBeforePrint = !working.open;
-        working.open = true;
-    });
-    window.addEventListener('afterprint', () => {
-        if (foldedBeforePrint)
-            working.open = false;
-        foldedBeforePrint = false;
-    });
+    // Printed, a section is whole, folded on the screen or not.
+    function openWhilePrinting(section) {
+        let foldedBeforePrint = false;
+        window.addEventListener('beforeprint', () => {
+            foldedBeforePrint = !section.open;
+            section.open = true;
+        });
+        window.addEventListener('afterprint', () => {
+            if (foldedBeforePrint)
+                section.open = false;
+            foldedBeforePrint = false;
+        });
+    }
+    openWhilePrinting(working);
 
     // Of the input's own edits only these delete; the rest (paste, drop, cut, undo) are refused,
     // as the window's field refuses their keys.
@@ -686,8 +822,6 @@
         close: '<svg viewBox="0 0 16 16" aria-hidden="true"><path d="M4 12 L12 3" stroke="#800000" stroke-width="2"/>'
             + '<path d="M4 3 L12 12" stroke="#800000" stroke-width="3"/></svg>',
     };
-    // The buttons do what these keys do.
-    const buttonKeys = { prevYear: 'End', prevMonth: 'PageUp', nextMonth: 'PageDown', nextYear: 'Home', close: 'Escape' };
     let popupCount = 0;
 
     class CalendarPopup {
@@ -704,74 +838,86 @@
             root.hidden = true;
             root.setAttribute('role', 'dialog');
             const u = (n) => `calc(${n} * var(--u))`;
-            const place = (element, left, top) => {
-                element.style.left = u(left);
-                element.style.top = u(top);
+            // Each part where the engine's table of the popup's areas puts it, in its own
+            // pixels scaled by --u, relative to the part that holds it.
+            const place = (element, box, origin = { left: 0, top: 0 }) => {
+                element.style.left = u(box.left - origin.left);
+                element.style.top = u(box.top - origin.top);
+                element.style.width = u(box.right - box.left);
+                element.style.height = u(box.bottom - box.top);
                 return element;
             };
-            const add = (tag, className, left, top, parent = root) => {
+            const add = (tag, className, box, parent = root, origin = undefined) => {
                 const element = document.createElement(tag);
                 element.className = className;
-                parent.appendChild(place(element, left, top));
+                parent.appendChild(place(element, box, origin));
                 return element;
             };
-            this.title = add('div', 'caltitle', 36, 2);
+            const area = engine.calendarArea;
+            const whole = area('popup');
+            this.width = whole.right;
+            root.style.width = u(whole.right);
+            root.style.height = u(whole.bottom);
+            this.title = add('div', 'caltitle', area('title'));
             this.title.id = `${id}Title`;
             this.title.setAttribute('aria-live', 'polite');
             // Named by its month, as the title shows it.
             root.setAttribute('aria-labelledby', this.title.id);
-            const step = (name, label, left, top) => {
-                const button = add('button', `step ${name}`, left, top);
+            // A press on a button goes through the popup's own pointer handling, which finds the
+            // buttons under the point by the engine's rules.
+            const step = (name, label, index) => {
+                const button = add('button', `step ${name}`, area('button', index));
                 button.type = 'button';
                 button.tabIndex = -1;
                 button.setAttribute('aria-label', label);
                 button.innerHTML = arrows[name];
-                button.addEventListener('pointerdown', (event) => {
-                    event.preventDefault();
-                    this.key(buttonKeys[name]);
-                });
                 return button;
             };
-            step('prevYear', 'Previous year', 4, 2);
-            step('prevMonth', 'Previous month', 20, 2);
-            step('nextMonth', 'Next month', 140, 2);
-            step('nextYear', 'Next year', 156, 2);
-            // The grid holds the keyboard focus and points at the current day.
-            this.grid = add('div', 'calgrid', 0, 19);
-            this.grid.style.width = u(176);
-            this.grid.style.height = u(121);
+            step('prevYear', 'Previous year', 0);
+            step('prevMonth', 'Previous month', 1);
+            step('nextMonth', 'Next month', 2);
+            step('nextYear', 'Next year', 3);
+            // The grid holds the keyboard focus and points at the current day: the day names
+            // and the cells, to the popup's bottom.
+            const gridArea = area('grid');
+            const gridBox = { left: 0, top: area('dayName', 1).top, right: whole.right, bottom: whole.bottom };
+            this.grid = add('div', 'calgrid', gridBox);
             this.grid.tabIndex = -1;
             this.grid.setAttribute('role', 'grid');
             this.grid.setAttribute('aria-labelledby', this.title.id);
-            const head = add('div', 'calrow', 0, 0, this.grid);
+            const rowBox = (top, bottom) => ({ left: 0, top, right: whole.right, bottom });
+            const headBox = rowBox(area('dayName', 1).top, area('dayName', 1).bottom);
+            const head = add('div', 'calrow', headBox, this.grid, gridBox);
             head.setAttribute('role', 'row');
             for (let column = 1; column <= 7; column++) {
-                const name = add('div', 'dayname', 4 + 24 * (column - 1), 0, head);
+                const name = add('div', 'dayname', area('dayName', column), head, headBox);
                 name.setAttribute('role', 'columnheader');
                 name.textContent = engine.dayName(this.model.weekdayOfColumn(column));
                 name.style.position = 'absolute';
             }
-            add('div', 'etched', 4, 33);
+            // The etched line three pixels above the grid: two lines of one screen pixel each,
+            // as the style sheet draws them.
+            add('div', 'etched', { left: gridArea.left, top: gridArea.top - 3, right: gridArea.right, bottom: gridArea.top - 1 })
+                .style.removeProperty('height');
             this.cells = [];
             for (let row = 1; row <= 6; row++) {
-                const line = add('div', 'calrow', 0, row * 17, this.grid);
+                const first = area('cell', 7 * (row - 1) + 1);
+                const lineBox = rowBox(first.top, first.bottom);
+                const line = add('div', 'calrow', lineBox, this.grid, gridBox);
                 line.setAttribute('role', 'row');
                 for (let column = 1; column <= 7; column++) {
-                    const cell = add('div', 'cell', 4 + 24 * (column - 1), 0, line);
+                    const n = this.cells.length + 1;
+                    const cell = add('div', 'cell', area('cell', n), line, lineBox);
                     cell.style.position = 'absolute';
-                    cell.id = `${id}Cell${this.cells.length + 1}`;
+                    cell.id = `${id}Cell${n}`;
                     cell.setAttribute('role', 'gridcell');
-                    cell.dataset.cell = String(this.cells.length + 1);
+                    cell.dataset.cell = String(n);
                     this.cells.push(cell);
                 }
             }
-            step('close', 'Close', 156, 122);
-            for (const row of this.grid.querySelectorAll('.calrow')) {
+            step('close', 'Close', 4);
+            for (const row of this.grid.querySelectorAll('.calrow'))
                 row.style.position = 'absolute';
-                row.style.left = '0';
-                row.style.width = u(176);
-                row.style.height = u(17);
-            }
             this.root = root;
             // Nothing in the popup takes the focus from the grid, its buttons included.
             root.addEventListener('mousedown', (event) => event.preventDefault());
@@ -903,34 +1049,47 @@
             this.grid.setAttribute('aria-activedescendant', this.cells[current - 1].id);
         }
 
-        cellAt(event) {
-            const element = document.elementFromPoint(event.clientX, event.clientY);
-            return element && element.classList.contains('day') && this.root.contains(element)
-                ? Number(element.dataset.cell)
-                : 0;
+        // The popup's own pixel under the pointer: its padding box holds the window's pixels,
+        // scaled as the whole popup is.
+        pointAt(event) {
+            const box = this.root.getBoundingClientRect();
+            const scale = box.width / this.width;
+            return {
+                x: Math.floor((event.clientX - box.left - this.root.clientLeft) / scale),
+                y: Math.floor((event.clientY - box.top - this.root.clientTop) / scale),
+            };
         }
 
-        // A press on a day makes it current; while the button is held the current day follows
-        // the pointer, and the release writes it.
+        // A press acts as the window's: the buttons under the point step in their order or
+        // close, and a press on a day makes it current; while the button is held the current
+        // day follows the pointer, and the release writes it.
         pointerDown(event) {
-            if (event.target.closest('.step'))
-                return;
             event.preventDefault();
             this.grid.focus();
-            const cell = this.cellAt(event);
-            if (!cell)
-                return;
-            this.tracking = true;
-            this.root.setPointerCapture(event.pointerId);
-            this.model.pick(cell);
-            this.render();
+            const at = this.pointAt(event);
+            switch (this.model.press(at.x, at.y)) {
+            case 'stepped':
+                this.render();
+                break;
+            case 'cancel':
+                this.cancel();
+                break;
+            case 'day':
+                this.tracking = true;
+                this.root.setPointerCapture(event.pointerId);
+                this.render();
+                break;
+            default:
+                break;
+            }
         }
 
         pointerMove(event) {
             if (!this.tracking)
                 return;
-            const cell = this.cellAt(event);
-            if (cell && cell !== this.model.currentCell() && this.model.pick(cell))
+            const at = this.pointAt(event);
+            const cell = engine.calendarCellAt(at.x, at.y);
+            if (cell !== this.model.currentCell() && this.model.pick(cell))
                 this.render();
         }
 
@@ -1188,7 +1347,37 @@
         return any;
     }
 
-    createTallixEngine().then((module) => {
+    // The engine module. Over http its WebAssembly (tallix-engine.wasm) compiles while it
+    // downloads; a page opened as a file can fetch no file beside it, and loads the same bytes
+    // from a script instead, which no other page downloads.
+    function loadEngine() {
+        if (location.protocol !== 'file:')
+            return createTallixEngine();
+        return new Promise((resolve, reject) => {
+            const script = document.createElement('script');
+            script.src = 'tallix-engine-wasm.js';
+            script.addEventListener('load', () => resolve(createTallixEngine({ wasmBinary: window.tallixEngineWasm })));
+            script.addEventListener('error', () => reject(new Error('tallix-engine-wasm.js cannot be loaded')));
+            document.head.append(script);
+        });
+    }
+
+    // Served over http, once it is ready, so that the first screen shares the network with
+    // nothing: the page names its app manifest, which makes it installable, and keeps every
+    // file of the site for offline use (sw.js). A page opened as a file can read no manifest,
+    // has no worker and needs neither.
+    function keepOffline() {
+        if (location.protocol === 'file:')
+            return;
+        const manifest = document.createElement('link');
+        manifest.rel = 'manifest';
+        manifest.href = 'manifest.webmanifest';
+        document.head.append(manifest);
+        if ('serviceWorker' in navigator)
+            navigator.serviceWorker.register('sw.js').catch(() => {});
+    }
+
+    loadEngine().then((module) => {
         engine = wrapEngine(module);
         engine.setDelimiter(delimiter);
         for (const field of dateFields)
@@ -1202,6 +1391,7 @@
             computeClick();
         document.documentElement.dataset.engine = 'ready';
         performance.mark('tallix-ready');
+        keepOffline();
     }, (error) => {
         document.documentElement.dataset.engine = 'failed';
         showError(String(error && error.message ? error.message : error));

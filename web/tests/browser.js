@@ -2,6 +2,7 @@
 // beyond Node). One browser per launch, with a fresh profile that is removed on close.
 'use strict';
 const { spawn } = require('child_process');
+const { execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -297,4 +298,19 @@ async function openSite(site, { lang = 'en-US' } = {}) {
     }
 }
 
-module.exports = { Browser, openSite };
+// The page printed through the browser, on paper of the size given in inches ([width, height])
+// at the browser's default margins, into a PDF file: its page count, its text laid out as
+// printed, and its text in reading order (a line that wraps within a column reads whole only
+// so), as pdfinfo and pdftotext read it.
+const papers = { A4: [8.27, 11.69], Letter: [8.5, 11] };
+async function printToPdf(page, file, paper) {
+    const { data } = await page.send('Page.printToPDF', { paperWidth: paper[0], paperHeight: paper[1], printBackground: true });
+    fs.writeFileSync(file, Buffer.from(data, 'base64'));
+    const info = execFileSync('pdfinfo', [file], { encoding: 'utf8' });
+    const pages = Number(info.match(/^Pages:\s+(\d+)$/m)[1]);
+    const text = execFileSync('pdftotext', ['-layout', file, '-'], { encoding: 'utf8' });
+    const read = execFileSync('pdftotext', [file, '-'], { encoding: 'utf8' });
+    return { pages, text, read };
+}
+
+module.exports = { Browser, openSite, papers, printToPdf };

@@ -66,6 +66,34 @@ async function drag(from, to) {
     await mouse('mouseReleased', end, 0);
 }
 
+// The CSS point of the popup pixel that a press step names: on the area of a button or of a day
+// as the page lays it out, at its left or top edge, its middle, or its right or bottom edge
+// (the pixel just outside the area); in the middle of that pixel of the popup's own, which is
+// --u CSS pixels wide.
+async function pressPoint(step) {
+    return page.eval(`(() => {
+        const step = ${JSON.stringify(step)};
+        const popup = [...document.querySelectorAll('.calpop')].find((p) => !p.hidden);
+        const element = typeof step.press === 'number'
+            ? [...popup.querySelectorAll('.cell.day')].find((c) => c.textContent === String(step.press))
+            : popup.querySelector('.step.' + step.press);
+        if (!element)
+            return null;
+        const probe = document.createElement('div');
+        probe.style.cssText = 'position: absolute; width: var(--u); height: 0';
+        popup.appendChild(probe);
+        const u = probe.getBoundingClientRect().width;
+        probe.remove();
+        const box = element.getBoundingClientRect();
+        const at = (name, start, end, before, after) => name === before ? start + u / 2
+            : name === after ? end + u / 2
+            : name === 'middle' ? start + Math.floor((end - start) / u / 2) * u + u / 2 : null;
+        const x = at(step.x || 'middle', box.left, box.right, 'left', 'right');
+        const y = at(step.y || 'middle', box.top, box.bottom, 'top', 'bottom');
+        return x === null || y === null ? null : { x, y };
+    })()`);
+}
+
 // The state that a row's expectations name.
 const stateScript = `(() => {
     const input = document.getElementById(${JSON.stringify(field)});
@@ -162,6 +190,12 @@ async function replay(sequence) {
         } else if (step.button !== undefined) {
             const id = await page.eval(`[...document.querySelectorAll('.calpop')].find((p) => !p.hidden).id`);
             await page.click(`#${id} .step.${step.button}`);
+        } else if (step.press !== undefined) {
+            const point = await pressPoint(step);
+            assert.ok(point, `no such point: ${where}`);
+            await page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', ...point });
+            await mouse('mousePressed', point, 1);
+            await mouse('mouseReleased', point, 0);
         } else if (step.expect !== undefined) {
             await expectState(step.expect, where);
         } else {

@@ -12,7 +12,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
-const { openSite } = require('./browser.js');
+const { openSite, papers, printToPdf } = require('./browser.js');
 
 const root = path.join(__dirname, '..', '..');
 const site = path.join(root, 'build-web', 'site');
@@ -78,6 +78,10 @@ const sheetLinesScript = `[...document.getElementById('Sheet').querySelectorAll(
     .map((e) => !e.matches('tr') ? e.textContent
         : '  ' + e.cells[0].textContent + ':' + [...e.cells].slice(1).map((c) => (c.textContent ? ' ' : '') + c.textContent).join(','))`;
 const sheetLines = () => page.eval(sheetLinesScript);
+// The lines of a sheet whose fields have changed since its Compute: the engine's note under the
+// title and the date.
+const withStaleNote = (lines, fields) => [...lines.slice(0, 2),
+    `This is the sheet of the last computation. Changed since, and not yet computed: ${fields}.`, ...lines.slice(2)];
 
 function nativeSheet(example) {
     const args = options.flatMap((name, i) => [`--${name}`, example.fields[i]]);
@@ -89,18 +93,8 @@ const todayScript = `(() => { const d = new Date(); const two = (n) => String(n)
     return two(d.getMonth() + 1) + '/' + two(d.getDate()) + '/' + d.getFullYear(); })()`;
 const sheetLink = () => page.eval(`document.querySelector('#Sheet .caselink a').href`);
 
-// The page printed through the browser, on paper of the size given in inches at the browser's
-// default margins, as a PDF file; its page count and its text.
-async function printed(name, paper) {
-    const { data } = await page.send('Page.printToPDF', { paperWidth: paper[0], paperHeight: paper[1], printBackground: true });
-    const file = path.join(scratch, `${name}.pdf`);
-    fs.writeFileSync(file, Buffer.from(data, 'base64'));
-    const info = execFileSync('pdfinfo', [file], { encoding: 'utf8' });
-    const pages = Number(info.match(/^Pages:\s+(\d+)$/m)[1]);
-    const text = execFileSync('pdftotext', ['-layout', file, '-'], { encoding: 'utf8' });
-    return { pages, text };
-}
-const papers = { A4: [8.27, 11.69], Letter: [8.5, 11] };
+// The page printed on paper of the size given, as a PDF file in the scratch folder.
+const printed = (name, paper) => printToPdf(page, path.join(scratch, `${name}.pdf`), paper);
 
 before(async () => {
     scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tallix-explain-'));
@@ -159,7 +153,8 @@ describe('Controls, Review Sheet…', () => {
         await page.click('#Controls1');
         await page.click('#ReviewSheet1');
         assert.equal(await page.eval('window.printed'), 3);
-        // A Compute that fails dims it again; the working of the figures shown stays.
+        // A Compute that fails dims it again; the working of the figures shown stays, and says
+        // under its title which field has changed since.
         const before = await sheetLines();
         await page.click('#PG');
         await page.press('End');
@@ -168,7 +163,7 @@ describe('Controls, Review Sheet…', () => {
         await page.press('Enter');
         assert.equal((await sectionState()).dimmed, 'true');
         assert.equal((await sectionState()).hidden, false);
-        assert.deepEqual(await sheetLines(), before);
+        assert.deepEqual(await sheetLines(), withStaleNote(before, 'Current Pay Grade'));
     });
 });
 
@@ -255,14 +250,15 @@ describe('the inputs as typed', () => {
         const lines = await sheetLines();
         assert.equal([lines[0], ...lines.slice(2)].join('\n') + '\n', nativeSheet({ fields, ratings: '0000000001' }));
         assert.ok(lines.includes('  5-point medals (# of MSM): 1?2'), 'the tab not shown as ?');
-        // A grade that is no number: the error box, and the sheet of the case before stays.
+        // A grade that is no number: the error box, and the sheet of the case before stays,
+        // saying which field has changed since.
         await page.click('#PG');
         await page.press('End');
         await page.type('x');
         await page.click('#Compute');
         assert.equal(await page.eval(`document.getElementById('ErrorText').textContent`), "'7x' is not a valid integer value.");
         await page.press('Enter');
-        assert.deepEqual(await sheetLines(), lines);
+        assert.deepEqual(await sheetLines(), withStaleNote(lines, 'Current Pay Grade'));
     });
 });
 
@@ -316,11 +312,12 @@ describe('the printed sheet', () => {
             // Folded on the screen, it prints whole.
             await page.click('#WorkingCaption');
             for (const [name, paper] of Object.entries(papers)) {
-                const { pages, text } = await printed(`example-${i + 1}-${name}`, paper);
+                const { pages, text, read } = await printed(`example-${i + 1}-${name}`, paper);
                 assert.equal(pages, 1, `${name}: ${pages} pages`);
                 const words = text.replace(/\s+/g, ' ');
                 for (const part of items.flat().filter(Boolean))
-                    assert.ok(compact(text).includes(compact(part)), `${name}: '${part}' not printed`);
+                    assert.ok(compact(text).includes(compact(part)) || compact(read).includes(compact(part)),
+                              `${name}: '${part}' not printed`);
                 for (const figure of example.texts)
                     assert.ok(words.includes(figure), `${name}: ${figure} not printed`);
                 assert.ok(words.replace(/ /g, '').includes(link.replace(/ /g, '')), `${name}: the link not printed`);

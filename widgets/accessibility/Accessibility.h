@@ -8,6 +8,7 @@
 // Everything here is installed by one call, install(); the widgets themselves know nothing of
 // it beyond the marks below and the signals they emit anyway.
 
+class QAbstractItemView;
 class QWidget;
 
 namespace Accessibility {
@@ -23,6 +24,11 @@ void markAsDecoration(QWidget *control);
 // A caption whose words the named control already speaks: left out of what assistive
 // technology reads inside a group box.
 void markAsSpokenWithItsControl(QWidget *caption);
+
+// A list or table that reports only itself as it takes the focus, so that a screen reader says
+// "list" or "table" and not the item it stands on: its current item is reported as the focus
+// once the view's own report is out.
+void reportCurrentItemOnFocus(QAbstractItemView *view);
 
 // A window of its own that is neither a main window nor a dialog (the help viewer): presented
 // as a window rather than as a nameless part of something else.

@@ -162,7 +162,7 @@ public:
     {
         if (t != QAccessible::Name || !holdsDay())
             return QString();
-        const CalendarGrid &g = m_popup->grid();
+        const tallix::MonthModel &g = m_popup->grid().model();
         return m_popup->owner()->MonthNames()->name(g.month()) + QLatin1Char(' ')
             + integerText(m_cell - g.FirstCell() + 1) + QStringLiteral(", ")
             + integerText(g.year());
@@ -193,7 +193,7 @@ public:
 
     bool isSelected() const override
     {
-        return holdsDay() && m_popup->grid().currentCell() == m_cell;
+        return holdsDay() && m_popup->grid().model().currentCell() == m_cell;
     }
     QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
     QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
@@ -215,7 +215,7 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
-    bool holdsDay() const { return m_popup && m_popup->grid().holdsDay(m_cell); }
+    bool holdsDay() const { return m_popup && m_popup->grid().model().holdsDay(m_cell); }
 
     int m_cell;
 };
@@ -268,7 +268,7 @@ public:
     }
     QAccessibleInterface *focusChild() const override
     {
-        return m_popup ? cell(m_popup->grid().currentCell()) : nullptr;
+        return m_popup ? cell(m_popup->grid().model().currentCell()) : nullptr;
     }
     void *interface_cast(QAccessible::InterfaceType type) override
     {
@@ -295,7 +295,8 @@ public:
     {
         if (!m_popup || column < 0 || column >= columnCount())
             return QString();
-        return m_popup->owner()->DayNames()->name(m_popup->grid().weekdayOfColumn(column + 1));
+        return m_popup->owner()->DayNames()->name(
+            m_popup->grid().model().weekdayOfColumn(column + 1));
     }
     int columnCount() const override { return 7; }
     int rowCount() const override { return CalendarGrid::CellCount / 7; }
@@ -414,7 +415,7 @@ QString spokenDay(const CalPopAccessible *iface)
     const QAccessibleInterface *cell = iface->grid()->focusChild();
     if (!cell)
         return QString();
-    const int sundayFirst = tallix::WeekdayOf(iface->popup()->grid().currentDate());
+    const int sundayFirst = tallix::WeekdayOf(iface->popup()->grid().model().currentDate());
     const int mondayFirst = sundayFirst == 1 ? 7 : sundayFirst - 1;
     QString weekday = QLocale().dayName(mondayFirst);
     if (weekday.isEmpty())

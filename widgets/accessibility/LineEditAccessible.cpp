@@ -54,9 +54,13 @@ QString LineEditAccessible::text(QAccessible::Text t) const
     if (t == QAccessible::Name && own.isEmpty())
         own = lineEdit()->placeholderText();
     // The field shows no message when it takes the focus back from a text that is no date;
-    // its description says why.
-    if (t == QAccessible::Description && own.isEmpty())
-        own = dateProblem(lineEdit());
+    // its description says why while it holds that focus. Given the focus again otherwise
+    // (after the stop box that said why, or the calendar), it is just the field.
+    if (t == QAccessible::Description && own.isEmpty()) {
+        const auto *field = qobject_cast<const TDateEdit97 *>(lineEdit());
+        if (field && field->holdsFocusTakenBack())
+            own = dateProblem(lineEdit());
+    }
     return own;
 }
 

@@ -21,7 +21,8 @@ public:
     static QAccessibleInterface *create(const QString &className, QObject *object);
 
     // Why the text of a date field is no date ("'13/45/2000' is not a valid date"): its
-    // accessible description while it is so. Empty for a date, an empty text or another edit.
+    // accessible description while it holds the focus it took back for that. Empty for a
+    // date, an empty text or another edit.
     static QString dateProblem(const QLineEdit *edit);
 
     QString text(QAccessible::Text t) const override;

@@ -5,12 +5,16 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -53,6 +57,11 @@ quint64 tableKey(int table)
 quint64 cellKey(int table, int row, int column)
 {
     return tableKey(table) | quint64(row + 1) << 16 | quint64(column);
+}
+// A link's key lies above every table's.
+quint64 linkKey(int link)
+{
+    return quint64(1) << 63 | quint64(quint32(link));
 }
 
 // Part of a rich text that has no widget of its own; valid while its page shows it.
@@ -213,9 +222,90 @@ public:
     }
 };
 
-// Reports the link that the keyboard highlights as the text's selection, which it is: Tab
-// selects the next link's text, and the toolkit reports no selection of a text browser (nor
-// signals one that Tab makes).
+// A link of the page: named by its text, it takes the focus as Tab highlights it and follows
+// its target when pressed.
+class PageLink : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    PageLink(const RichTextAccessible *text, int index)
+        : m_text(text)
+        , m_index(index)
+    {
+    }
+
+    bool isValid() const override { return m_index < m_text->links().size(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_text->window(); }
+    QAccessibleInterface *parent() const override
+    {
+        return const_cast<RichTextAccessible *>(m_text);
+    }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::Link; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !isValid())
+            return QString();
+        const RichTextAccessible::Link link = m_text->links().at(m_index);
+        return documentText(m_text->browser()->document(), link.start, link.end).simplified();
+    }
+    void setText(QAccessible::Text, const QString &) override { }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return QRect();
+        const RichTextAccessible::Link link = m_text->links().at(m_index);
+        QRect area;
+        for (int offset = link.start; offset < link.end; ++offset)
+            area |= m_text->characterRect(offset);
+        return area;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        const QTextBrowser *browser = m_text->browser();
+        const RichTextAccessible::Link link = m_text->links().at(m_index);
+        const QTextCursor cursor = browser->textCursor();
+        s.invisible = !browser->isVisible();
+        s.readOnly = true;
+        s.linked = true;
+        s.focusable = true;
+        s.focused = browser->hasFocus() && cursor.selectionStart() == link.start
+            && cursor.selectionEnd() == link.end;
+        return s;
+    }
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this)
+                                                 : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &actionName) override
+    {
+        if (actionName != pressAction() || !isValid())
+            return;
+        QTextBrowser *browser = m_text->browser();
+        browser->setSource(browser->source().resolved(QUrl(m_text->links().at(m_index).href)));
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    const RichTextAccessible *m_text;
+    int m_index;
+};
+
+// Reports the link that the keyboard highlights as focused, which it is to the user: Tab
+// selects the next link's text, and the toolkit reports nothing of it (nor signals it). As a
+// selection of text, a screen reader would say the link's text "selected", and "unselected"
+// for the one before.
 class LinkReporter : public QObject
 {
 public:
@@ -225,6 +315,19 @@ public:
         : QObject(browser)
     {
         browser->installEventFilter(this);
+        // A link followed leaves the focus on a link of a page that is gone: it is back on the
+        // text, at the new page's top, where the keys read on.
+        connect(browser, &QTextBrowser::sourceChanged, this, [this, browser] {
+            QMetaObject::invokeMethod(
+                this,
+                [browser] {
+                    if (browser->hasFocus() && QAccessible::isActive()) {
+                        QAccessibleEvent focus(browser, QAccessible::Focus);
+                        QAccessible::updateAccessibility(&focus);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
     }
 
 protected:
@@ -233,10 +336,15 @@ protected:
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-                auto *browser = static_cast<QTextBrowser *>(watched);
+                QPointer<QTextBrowser> browser(static_cast<QTextBrowser *>(watched));
                 // Once the browser has moved on to the link.
                 QMetaObject::invokeMethod(
-                    this, [browser] { reportSelection(browser); }, Qt::QueuedConnection);
+                    this,
+                    [browser] {
+                        if (browser)
+                            reportSelection(browser);
+                    },
+                    Qt::QueuedConnection);
             }
         }
         return QObject::eventFilter(watched, event);
@@ -248,10 +356,15 @@ private:
         const QTextCursor cursor = browser->textCursor();
         if (!browser->hasFocus() || !cursor.hasSelection() || !QAccessible::isActive())
             return;
-        QAccessibleTextSelectionEvent selected(browser, cursor.selectionStart(),
-                                               cursor.selectionEnd());
-        selected.setCursorPosition(cursor.position());
-        QAccessible::updateAccessibility(&selected);
+        auto *text
+            = dynamic_cast<RichTextAccessible *>(QAccessible::queryAccessibleInterface(browser));
+        if (!text)
+            return;
+        const int link = text->linkAt(cursor.selectionStart(), cursor.selectionEnd());
+        if (QAccessibleInterface *focused = text->linkInterface(link)) {
+            QAccessibleEvent focus(focused, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
     }
 };
 
@@ -302,6 +415,46 @@ QAccessibleInterface *RichTextAccessible::tableInterface(int index) const
     return kept(tableKey(index), [this, index] { return new PageTable(this, index); });
 }
 
+QList<RichTextAccessible::Link> RichTextAccessible::links() const
+{
+    QList<Link> found;
+    const QTextDocument *document = browser()->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment part = fragment.fragment();
+            const QTextCharFormat format = part.charFormat();
+            if (!format.isAnchor() || format.anchorHref().isEmpty())
+                continue;
+            const int start = part.position();
+            const int end = start + part.length();
+            // A link's words in several formats (one of them bold) are one link.
+            if (!found.isEmpty() && found.last().end == start
+                && found.last().href == format.anchorHref())
+                found.last().end = end;
+            else
+                found.append({start, end, format.anchorHref()});
+        }
+    }
+    return found;
+}
+
+QAccessibleInterface *RichTextAccessible::linkInterface(int index) const
+{
+    if (index < 0 || index >= links().size())
+        return nullptr;
+    return kept(linkKey(index), [this, index] { return new PageLink(this, index); });
+}
+
+int RichTextAccessible::linkAt(int start, int end) const
+{
+    const QList<Link> all = links();
+    for (int i = 0; i < all.size(); ++i) {
+        if (all.at(i).start == start && all.at(i).end == end)
+            return i;
+    }
+    return -1;
+}
+
 QAccessibleInterface *RichTextAccessible::cellInterface(int table, int row, int column) const
 {
     const QTextTable *t = tables().value(table);
@@ -336,7 +489,7 @@ void *RichTextAccessible::interface_cast(QAccessible::InterfaceType t)
 
 int RichTextAccessible::childCount() const
 {
-    return int(tables().size()) + QAccessibleWidget::childCount();
+    return int(tables().size() + links().size()) + QAccessibleWidget::childCount();
 }
 
 QAccessibleInterface *RichTextAccessible::child(int index) const
@@ -344,7 +497,10 @@ QAccessibleInterface *RichTextAccessible::child(int index) const
     const int tableCount = int(tables().size());
     if (index < tableCount)
         return tableInterface(index);
-    return QAccessibleWidget::child(index - tableCount);
+    const int linkCount = int(links().size());
+    if (index < tableCount + linkCount)
+        return linkInterface(index - tableCount);
+    return QAccessibleWidget::child(index - tableCount - linkCount);
 }
 
 int RichTextAccessible::indexOfChild(const QAccessibleInterface *child) const
@@ -354,8 +510,13 @@ int RichTextAccessible::indexOfChild(const QAccessibleInterface *child) const
         if (tableInterface(i) == child)
             return i;
     }
+    const int linkCount = int(links().size());
+    for (int i = 0; i < linkCount; ++i) {
+        if (linkInterface(i) == child)
+            return tableCount + i;
+    }
     const int widgetIndex = QAccessibleWidget::indexOfChild(child);
-    return widgetIndex < 0 ? -1 : tableCount + widgetIndex;
+    return widgetIndex < 0 ? -1 : tableCount + linkCount + widgetIndex;
 }
 
 std::pair<int, int> RichTextAccessible::selectedRange() const
@@ -396,6 +557,74 @@ void RichTextAccessible::setCursorPosition(int position)
 int RichTextAccessible::characterCount() const
 {
     return qMax(0, browser()->document()->characterCount() - 1);
+}
+
+bool RichTextAccessible::lineAround(int offset, int *start, int *end) const
+{
+    const int count = characterCount();
+    if (offset < 0 || offset > count)
+        return false;
+    const QTextBlock block = browser()->document()->findBlock(offset);
+    const QTextLayout *layout = block.isValid() ? block.layout() : nullptr;
+    if (!layout || layout->lineCount() == 0 || offset < block.position()
+        || offset > block.position() + block.length() - 1)
+        return false;
+    const QTextLine line = layout->lineForTextPosition(offset - block.position());
+    if (!line.isValid())
+        return false;
+    *start = block.position() + line.textStart();
+    // The last line of a paragraph runs to the next paragraph's start, its break included.
+    const bool last = line.lineNumber() == layout->lineCount() - 1;
+    *end = last ? std::min(count, block.position() + block.length())
+                : block.position() + line.textStart() + line.textLength();
+    return *start <= offset && offset <= *end;
+}
+
+QString RichTextAccessible::lineText(int offset, int step,
+                                     QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                                     int *endOffset) const
+{
+    if (offset == -2)
+        offset = cursorPosition();
+    int start = 0;
+    int end = 0;
+    if (boundaryType != QAccessible::LineBoundary || !lineAround(offset, &start, &end)) {
+        if (step < 0)
+            return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset,
+                                                              endOffset);
+        if (step > 0)
+            return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset,
+                                                             endOffset);
+        return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
+    }
+    // No line before the first one, nor after the last one.
+    if ((step < 0 && start == 0) || (step > 0 && end >= characterCount())) {
+        *startOffset = *endOffset = step < 0 ? 0 : characterCount();
+        return QString();
+    }
+    if (step != 0)
+        return lineText(step < 0 ? start - 1 : end, 0, boundaryType, startOffset, endOffset);
+    *startOffset = start;
+    *endOffset = end;
+    return text(start, end);
+}
+
+QString RichTextAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                         int *startOffset, int *endOffset) const
+{
+    return lineText(offset, 0, boundaryType, startOffset, endOffset);
+}
+
+QString RichTextAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                             int *startOffset, int *endOffset) const
+{
+    return lineText(offset, -1, boundaryType, startOffset, endOffset);
+}
+
+QString RichTextAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                            int *startOffset, int *endOffset) const
+{
+    return lineText(offset, 1, boundaryType, startOffset, endOffset);
 }
 
 QRect RichTextAccessible::characterRect(int offset) const

@@ -1,6 +1,8 @@
 #pragma once
 // What assistive technology sees of a read-only rich text, the help pages: read-only text, each
-// table row on a line of its own with its cells apart, and each table as a table of cells.
+// table row on a line of its own with its cells apart, each table as a table of cells, each link
+// as a link that takes the focus as Tab highlights it, and lines as the screen shows them, so
+// that a reader moving down a paragraph reads one line at a time, not the paragraph again.
 //
 // The toolkit reads such a text with the characters that stand for frames and table cells in
 // the document ("figures:\ufdd0End of Cycle\ufdd003/31/2001"). Here every such marker becomes
@@ -18,7 +20,8 @@ class QTextBrowser;
 class QTextTable;
 
 // From then on tells assistive technology which link Tab has highlighted in a text browser, as
-// the toolkit does not; once for each browser. Before the browser is first shown.
+// the toolkit does not: the focus on that link; once for each browser. Before the browser is
+// first shown.
 void watchRichText(QObject *object);
 
 class RichTextAccessible : public QAccessibleWidget, public PlainTextAnswers
@@ -35,11 +38,25 @@ public:
     QAccessibleInterface *tableInterface(int index) const;
     QAccessibleInterface *cellInterface(int table, int row, int column) const;
 
+    // A link of the text: where its text starts and ends, and where it leads.
+    struct Link
+    {
+        int start;
+        int end;
+        QString href;
+    };
+    // The links of the shown page in the order of the text.
+    QList<Link> links() const;
+    // The interface of the link at an index of links(), made once and kept like the tables'.
+    QAccessibleInterface *linkInterface(int index) const;
+    // The index of the link whose text is exactly from start to end; -1 for none.
+    int linkAt(int start, int end) const;
+
     QAccessible::State state() const override;
     QString text(QAccessible::Text t) const override;
     using PlainTextAnswers::text;
     void *interface_cast(QAccessible::InterfaceType t) override;
-    // The tables first, then the viewport and the scroll bars.
+    // The tables first, then the links, then the viewport and the scroll bars.
     int childCount() const override;
     QAccessibleInterface *child(int index) const override;
     int indexOfChild(const QAccessibleInterface *child) const override;
@@ -48,6 +65,13 @@ public:
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
     int characterCount() const override;
+    // Lines as laid out on the screen; other boundaries as the toolkit finds them.
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int *startOffset, int *endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int *startOffset, int *endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                         int *endOffset) const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint &point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
@@ -60,6 +84,13 @@ protected:
 
 private:
     int clamped(int offset) const;
+    // The screen line that holds offset: from its start to the next line's; false where the
+    // layout knows no line there.
+    bool lineAround(int offset, int *start, int *end) const;
+    // The text of the screen line at offset (step 0), the one before it (-1) or after it (1);
+    // boundaries other than lines as the toolkit finds them.
+    QString lineText(int offset, int step, QAccessible::TextBoundaryType boundaryType,
+                     int *startOffset, int *endOffset) const;
     // The part kept under key, made by make the first time.
     template<typename Make> QAccessibleInterface *kept(quint64 key, Make make) const;
 

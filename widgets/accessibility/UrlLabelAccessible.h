@@ -1,6 +1,7 @@
 #pragma once
 // What assistive technology sees of a link label (TUrlLabel): a link, named by its caption,
-// whose description is the link it opens, with the actions of a click and of the menu.
+// whose description is the link it opens, with the actions of a click and of the menu, and its
+// menu as its one child.
 
 #include <QString>
 

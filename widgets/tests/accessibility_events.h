@@ -31,13 +31,14 @@ public:
     AccessibilityEvents()
     {
         current() = this;
-        QAccessible::installUpdateHandler(&record);
+        m_before = QAccessible::installUpdateHandler(&record);
         platform()->setActive(true);
     }
+    // The handler in place before, the program's own or none, is back.
     ~AccessibilityEvents()
     {
         platform()->setActive(false);
-        QAccessible::installUpdateHandler(nullptr);
+        QAccessible::installUpdateHandler(m_before);
         current() = nullptr;
     }
     AccessibilityEvents(const AccessibilityEvents &) = delete;
@@ -56,6 +57,8 @@ public:
     }
 
 private:
+    QAccessible::UpdateHandler m_before = nullptr;
+
     static QPlatformAccessibility *platform()
     {
         return QGuiApplicationPrivate::platformIntegration()->accessibility();

@@ -20,6 +20,7 @@
 
 using tallix::DateValue;
 using tallix::MakeDate;
+using Button = tallix::CalendarButton;
 
 namespace {
 
@@ -111,6 +112,8 @@ private slots:
     void keysStepAndEnterWrites();
     void enterOnTheFieldsOwnDateChangesNothing();
     void aPickIsReportedThroughDateChosen();
+    void aPickIsWrittenBeforeTheFieldHasTheFocusBack_data();
+    void aPickIsWrittenBeforeTheFieldHasTheFocusBack();
     void dayMoveRepaintsOnlyTheCellsConcerned();
     void monthChangeRepaintsEverything();
     void pressDragAndReleaseWriteTheLastDay();
@@ -185,9 +188,9 @@ void TestCalPop::opensOnTheFieldsDateOrToday()
     QFETCH(DateValue, date);
     TfrmCalPop *popup = open(text);
     QVERIFY(popup);
-    QCOMPARE(popup->grid().currentDate(), date);
-    QCOMPARE(popup->grid().hotCell(), 0);
-    QCOMPARE(popup->grid().previousCell(), 0);
+    QCOMPARE(popup->grid().model().currentDate(), date);
+    QCOMPARE(popup->grid().model().hotCell(), 0);
+    QCOMPARE(popup->grid().model().previousCell(), 0);
     QVERIFY(!popup->grid().tracking());
     QVERIFY(popup->isWindow());
     QVERIFY(popup->windowFlags() & Qt::FramelessWindowHint);
@@ -197,8 +200,8 @@ void TestCalPop::sizeAndPlaceComeFromTheMetrics()
 {
     TfrmCalPop *popup = open(QStringLiteral("05/01/2000"));
     QVERIFY(popup);
-    const CalendarMetrics expected = CalendarMetrics::fromFont(m_w->field->font());
-    QCOMPARE(popup->size(), expected.windowSize());
+    const tallix::CalendarMetrics expected = calendarMetrics(m_w->field->font());
+    QCOMPARE(popup->size(), QSize(expected.windowWidth(), expected.windowHeight()));
     const QRect client = m_w->field->clientRect();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QCOMPARE(popup->pos(),
@@ -231,7 +234,7 @@ void TestCalPop::paintsFrameTitleAndSunkenCurrentDay()
     QCOMPARE(pixel(image, QPoint(g.gridRect().center().x(), etch - 3)), shadow.rgb());
     QCOMPARE(pixel(image, QPoint(g.gridRect().center().x(), etch - 2)), white.rgb());
     // 10 May 2000 sunken: shadow left and top, white right and bottom.
-    QCOMPARE(g.currentCell(), 10);
+    QCOMPARE(g.model().currentCell(), 10);
     const QRect cell = g.CellRect(10);
     QCOMPARE(pixel(image, QPoint(cell.left(), cell.center().y())), shadow.rgb());
     QCOMPARE(pixel(image, QPoint(cell.center().x(), cell.top())), shadow.rgb());
@@ -242,7 +245,7 @@ void TestCalPop::paintsFrameTitleAndSunkenCurrentDay()
     QCOMPARE(pixel(image, QPoint(plain.left(), plain.center().y())), face.rgb());
     QCOMPARE(pixel(image, QPoint(plain.right(), plain.center().y())), face.rgb());
     // The step buttons are raised.
-    const QRect prev = g.prevYearRect();
+    const QRect prev = g.buttonRect(Button::PrevYear);
     QCOMPARE(pixel(image, QPoint(prev.left(), prev.center().y())), white.rgb());
     QCOMPARE(pixel(image, QPoint(prev.right(), prev.center().y())), shadow.rgb());
 }
@@ -258,10 +261,10 @@ void TestCalPop::paintsMarkedDatesAndNamesFromTheField()
     QVERIFY(popup);
     const CalendarGrid &g = popup->grid();
     QImage image = popup->grab().toImage();
-    const QRect markedCell = g.CellRect(g.FirstCell() + 19);
+    const QRect markedCell = g.CellRect(g.model().FirstCell() + 19);
     QVERIFY(rectHasColor(image, markedCell, marked));
     QVERIFY(!rectHasColor(image, markedCell, dates));
-    const QRect otherCell = g.CellRect(g.FirstCell() + 20);
+    const QRect otherCell = g.CellRect(g.model().FirstCell() + 20);
     QVERIFY(rectHasColor(image, otherCell, dates));
     QVERIFY(!rectHasColor(image, otherCell, marked));
 
@@ -287,7 +290,7 @@ void TestCalPop::boldPartsAreBoldInAFaceWithoutBold()
     const CalendarGrid &g = popup->grid();
     // The sizes still come from the regular face.
     QCOMPARE(popup->size(), QSize(176, 140));
-    const int hot = g.currentCell() + 8; // 18 May
+    const int hot = g.model().currentCell() + 8; // 18 May
     QTest::mouseMove(popup, g.CellRect(hot).center());
     QCOMPARE(g.raisedCell(), hot);
     const QImage image = popup->grab().toImage();
@@ -296,10 +299,10 @@ void TestCalPop::boldPartsAreBoldInAFaceWithoutBold()
     QVERIFY(shortestRun(image, g.titleRect(), title) >= 2);
     for (int c = 1; c <= 7; ++c)
         QVERIFY2(shortestRun(image, g.dayNameRect(c), title) >= 2, qPrintable(QString::number(c)));
-    QVERIFY(shortestRun(image, inside(g.currentCell()), dates) >= 2);
+    QVERIFY(shortestRun(image, inside(g.model().currentCell()), dates) >= 2);
     QVERIFY(shortestRun(image, inside(hot), dates) >= 2);
     // A plain day ('11' is all one-pixel stems) stays regular.
-    QCOMPARE(shortestRun(image, inside(g.currentCell() + 1), dates), 1);
+    QCOMPARE(shortestRun(image, inside(g.model().currentCell() + 1), dates), 1);
 }
 
 void TestCalPop::startOfWeekTakesEffectWhenShown()
@@ -307,10 +310,10 @@ void TestCalPop::startOfWeekTakesEffectWhenShown()
     m_w->field->setStartOfWeek(7);
     TfrmCalPop *popup = open(QStringLiteral("05/01/2000"));
     QVERIFY(popup);
-    QCOMPARE(popup->grid().startOfWeek(), 7);
-    QCOMPARE(popup->grid().weekdayOfColumn(1), 7);
+    QCOMPARE(popup->grid().model().startOfWeek(), 7);
+    QCOMPARE(popup->grid().model().weekdayOfColumn(1), 7);
     // 1 May 2000, a Monday, is in the second column; a click there writes it.
-    QCOMPARE(popup->grid().FirstCell(), 2);
+    QCOMPARE(popup->grid().model().FirstCell(), 2);
     QTest::mouseClick(popup, Qt::LeftButton, {}, popup->grid().CellRect(2).center());
     QCOMPARE(m_w->field->text(), QStringLiteral("05/01/2000"));
     QCOMPARE(m_w->field->Date(), 36647.0);
@@ -321,10 +324,20 @@ void TestCalPop::keysStepAndEnterWrites_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QTestEventList>("keys");
     QTest::addColumn<QString>("written");
-    const auto keys = [](std::initializer_list<Qt::Key> list) {
+    struct Press
+    {
+        Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+            : key(key)
+            , modifiers(modifiers)
+        {
+        }
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const auto keys = [](std::initializer_list<Press> list) {
         QTestEventList events;
-        for (Qt::Key k : list)
-            events.addKeyClick(k);
+        for (const Press &press : list)
+            events.addKeyClick(press.key, press.modifiers);
         return events;
     };
     QTest::newRow("left across the month start")
@@ -339,7 +352,8 @@ void TestCalPop::keysStepAndEnterWrites_data()
         << "01/31/2000" << keys({Qt::Key_PageDown}) << "03/02/2000";
     QTest::newRow("home from 29 February") << "02/29/2000" << keys({Qt::Key_Home}) << "03/01/2001";
     QTest::newRow("end from 29 February") << "02/29/2000" << keys({Qt::Key_End}) << "03/01/1999";
-    QTest::newRow("shift is ignored") << "05/01/2000" << QTestEventList() << "05/02/2000";
+    QTest::newRow("shift is ignored")
+        << "05/01/2000" << keys({{Qt::Key_Right, Qt::ShiftModifier}}) << "05/02/2000";
     QTest::newRow("last day holds")
         << "12/31/9999" << keys({Qt::Key_Right, Qt::Key_Home}) << "12/31/9999";
     QTest::newRow("other keys do nothing")
@@ -351,8 +365,6 @@ void TestCalPop::keysStepAndEnterWrites()
     QFETCH(QString, text);
     QFETCH(QTestEventList, keys);
     QFETCH(QString, written);
-    if (QTest::currentDataTag() == QByteArray("shift is ignored"))
-        keys.addKeyClick(Qt::Key_Right, Qt::ShiftModifier);
     TfrmCalPop *popup = open(text);
     QVERIFY(popup);
     keys.simulate(popup);
@@ -394,13 +406,42 @@ void TestCalPop::aPickIsReportedThroughDateChosen()
     QCOMPARE(m_w->field->Date(), MakeDate(2000, 5, 11));
 }
 
+void TestCalPop::aPickIsWrittenBeforeTheFieldHasTheFocusBack_data()
+{
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("Enter") << false;
+    QTest::newRow("a click on a day") << true;
+}
+
+// A screen reader presents the field as it gets the focus back, its text included; a text
+// written after that is read out a second time.
+void TestCalPop::aPickIsWrittenBeforeTheFieldHasTheFocusBack()
+{
+    QFETCH(bool, byMouse);
+    TfrmCalPop *popup = open(QStringLiteral("05/10/2000"));
+    QVERIFY(popup);
+    QList<bool> focusedAtWriting;
+    connect(m_w->field, &QLineEdit::textChanged, this,
+            [&] { focusedAtWriting << m_w->field->hasFocus(); });
+    if (byMouse) {
+        const QPoint day = popup->grid().CellRect(popup->grid().model().currentCell() + 1).center();
+        QTest::mouseClick(popup, Qt::LeftButton, {}, day);
+    } else {
+        QTest::keyClick(popup, Qt::Key_Right);
+        QTest::keyClick(popup, Qt::Key_Return);
+    }
+    QTRY_VERIFY(m_w->field->hasFocus());
+    QCOMPARE(m_w->field->text(), QStringLiteral("05/11/2000"));
+    QCOMPARE(focusedAtWriting, QList<bool> {false});
+}
+
 void TestCalPop::dayMoveRepaintsOnlyTheCellsConcerned()
 {
     TfrmCalPop *popup = open(QStringLiteral("05/10/2000"));
     QVERIFY(popup);
     PaintSpy spy(popup);
     const CalendarGrid &g = popup->grid();
-    const int before = g.currentCell();
+    const int before = g.model().currentCell();
     QTest::keyClick(popup, Qt::Key_Right);
     QTRY_VERIFY(spy.count > 0);
     QCOMPARE(spy.painted, QRegion(g.CellRect(before)) + g.CellRect(before + 1));
@@ -427,7 +468,7 @@ void TestCalPop::monthChangeRepaintsEverything()
     QTest::keyClick(popup, Qt::Key_Left);
     QTRY_VERIFY(spy.count > 0);
     QCOMPARE(spy.painted, QRegion(popup->rect()));
-    QCOMPARE(popup->grid().month(), 4);
+    QCOMPARE(popup->grid().model().month(), 4);
     spy.clear();
     QTest::keyClick(popup, Qt::Key_PageDown);
     QTRY_VERIFY(spy.count > 0);
@@ -439,17 +480,17 @@ void TestCalPop::pressDragAndReleaseWriteTheLastDay()
     TfrmCalPop *popup = open(QStringLiteral("05/01/2000"));
     QVERIFY(popup);
     const CalendarGrid &g = popup->grid();
-    const int first = g.FirstCell();
+    const int first = g.model().FirstCell();
     QTest::mousePress(popup, Qt::LeftButton, {}, g.CellRect(first + 9).center());
     QVERIFY(g.tracking());
-    QCOMPARE(g.day(), 10);
+    QCOMPARE(g.model().day(), 10);
     QTest::mouseMove(popup, g.CellRect(first + 10).center());
-    QCOMPARE(g.day(), 11);
+    QCOMPARE(g.model().day(), 11);
     QTest::mouseMove(popup, g.CellRect(first + 17).center());
-    QCOMPARE(g.day(), 18);
+    QCOMPARE(g.model().day(), 18);
     // Outside the window the current day stays.
     QTest::mouseMove(popup, QPoint(popup->width() + 30, popup->height() + 30));
-    QCOMPARE(g.day(), 18);
+    QCOMPARE(g.model().day(), 18);
     QTest::mouseRelease(popup, Qt::LeftButton, {},
                         QPoint(popup->width() + 30, popup->height() + 30));
     QVERIFY(!popup->isVisible());
@@ -461,14 +502,14 @@ void TestCalPop::pressOnABlankCellWritesNothing()
     TfrmCalPop *popup = open(QStringLiteral("05/01/2000"));
     QVERIFY(popup);
     const CalendarGrid &g = popup->grid();
-    const int blank = g.FirstCell() + g.DaysInMonth(5);
-    QVERIFY(!g.holdsDay(blank));
+    const int blank = g.model().FirstCell() + g.model().DaysInMonth(5);
+    QVERIFY(!g.model().holdsDay(blank));
     QTest::mousePress(popup, Qt::LeftButton, {}, g.CellRect(blank).center());
     QVERIFY(!g.tracking());
-    QTest::mouseMove(popup, g.CellRect(g.FirstCell() + 4).center());
-    QTest::mouseRelease(popup, Qt::LeftButton, {}, g.CellRect(g.FirstCell() + 4).center());
+    QTest::mouseMove(popup, g.CellRect(g.model().FirstCell() + 4).center());
+    QTest::mouseRelease(popup, Qt::LeftButton, {}, g.CellRect(g.model().FirstCell() + 4).center());
     QVERIFY(popup->isVisible());
-    QCOMPARE(g.currentDate(), 36647.0);
+    QCOMPARE(g.model().currentDate(), 36647.0);
     QCOMPARE(m_w->field->Date(), m_openedDate);
 }
 
@@ -477,10 +518,10 @@ void TestCalPop::hoverRaisesTheCellUnderThePointer()
     TfrmCalPop *popup = open(QStringLiteral("05/10/2000"));
     QVERIFY(popup);
     const CalendarGrid &g = popup->grid();
-    const int hot = g.currentCell() + 2;
+    const int hot = g.model().currentCell() + 2;
     PaintSpy spy(popup);
     QTest::mouseMove(popup, g.CellRect(hot).center());
-    QCOMPARE(g.hotCell(), hot);
+    QCOMPARE(g.model().hotCell(), hot);
     QTRY_VERIFY(spy.count > 0);
     QCOMPARE(spy.painted, QRegion(g.CellRect(hot)));
     spy.clear();
@@ -495,7 +536,7 @@ void TestCalPop::hoverRaisesTheCellUnderThePointer()
              popup->palette().color(QPalette::Dark).rgb());
     // Leaving the grid draws it plain again.
     QTest::mouseMove(popup, g.titleRect().center());
-    QCOMPARE(g.hotCell(), 0);
+    QCOMPARE(g.model().hotCell(), 0);
     image = popup->grab().toImage();
     QCOMPARE(pixel(image, QPoint(cell.left(), cell.center().y())),
              popup->palette().color(QPalette::Button).rgb());
@@ -507,7 +548,7 @@ void TestCalPop::hoverOnTheCurrentDayRaisesNothing()
     TfrmCalPop *popup = open(QStringLiteral("05/10/2000"));
     QVERIFY(popup);
     const CalendarGrid &g = popup->grid();
-    const QRect cell = g.CellRect(g.currentCell());
+    const QRect cell = g.CellRect(g.model().currentCell());
     QTest::mouseMove(popup, cell.center());
     QCOMPARE(g.raisedCell(), 0);
     const QImage image = popup->grab().toImage();
@@ -537,19 +578,20 @@ void TestCalPop::stepButtons()
     QPoint at;
     switch (button) {
     case StepButton::PrevMonth:
-        at = g.prevMonthRect().center();
+        at = g.buttonRect(Button::PrevMonth).center();
         break;
     case StepButton::NextMonth:
-        at = g.nextMonthRect().center();
+        at = g.buttonRect(Button::NextMonth).center();
         break;
     case StepButton::PrevYear:
-        at = g.prevYearRect().center();
+        at = g.buttonRect(Button::PrevYear).center();
         break;
     case StepButton::NextYear:
-        at = g.nextYearRect().center();
+        at = g.buttonRect(Button::NextYear).center();
         break;
     case StepButton::SharedColumn:
-        at = QPoint(g.prevMonthRect().left(), g.prevMonthRect().center().y());
+        at = QPoint(g.buttonRect(Button::PrevMonth).left(),
+                    g.buttonRect(Button::PrevMonth).center().y());
         break;
     }
     QTest::mouseClick(popup, Qt::LeftButton, {}, at);
@@ -578,7 +620,8 @@ void TestCalPop::closeEscapeAndClickOutsideWriteNothing()
     QTest::keyClick(popup, Qt::Key_Right);
     switch (how) {
     case Close::CloseButton:
-        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->grid().closeRect().center());
+        QTest::mouseClick(popup, Qt::LeftButton, {},
+                          popup->grid().buttonRect(Button::Close).center());
         break;
     case Close::Escape:
         QTest::keyClick(popup, Qt::Key_Escape);
@@ -658,7 +701,8 @@ void TestCalPop::accessibleTextFollowsTheCurrentDay()
     QVERIFY(popup);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(popup);
     const auto currentDay = [iface] {
-        const QList<QAccessibleInterface *> cells = iface->child(5)->tableInterface()->selectedCells();
+        const QList<QAccessibleInterface *> cells
+            = iface->child(5)->tableInterface()->selectedCells();
         return cells.size() == 1 ? cells.at(0)->text(QAccessible::Name) : QString();
     };
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("May 2000"));
@@ -668,7 +712,8 @@ void TestCalPop::accessibleTextFollowsTheCurrentDay()
     QTest::keyClick(popup, Qt::Key_Down);
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("June 2000"));
     QCOMPARE(currentDay(), QStringLiteral("June 6, 2000"));
-    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->grid().nextYearRect().center());
+    QTest::mouseClick(popup, Qt::LeftButton, {},
+                      popup->grid().buttonRect(Button::NextYear).center());
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("June 2001"));
 }
 
@@ -889,7 +934,8 @@ void TestCalPop::currentDayIsAnnounced()
     QVERIFY(focused().isEmpty());
     spoken.events.clear();
     // The pointer passing over a day announces nothing.
-    QTest::mouseMove(popup, popup->grid().CellRect(popup->grid().currentCell() + 2).center());
+    QTest::mouseMove(popup,
+                     popup->grid().CellRect(popup->grid().model().currentCell() + 2).center());
     QVERIFY(announced().isEmpty());
 }
 

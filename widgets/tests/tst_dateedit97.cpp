@@ -504,13 +504,7 @@ void TestDateEdit97::selectionSurvivesTheFocusComingBack()
         QTest::keyClick(field->Popup(), Qt::Key_Escape);
         break;
     case Away::OtherWindow: {
-        QWidget box;
-        box.show();
-        box.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&box));
-        box.hide();
-        m_w->window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_w->window.get()));
+        QVERIFY(m_w->visitAnotherWindow());
         break;
     }
     case Away::OtherControl:
@@ -790,7 +784,7 @@ void TestDateEdit97::popupButtonAndAltKeysOpenThePopup()
         QTest::keyClick(field, how == Open::AltDown ? Qt::Key_Down : Qt::Key_Space,
                         Qt::AltModifier);
     QVERIFY(field->Popup()->isVisible());
-    QCOMPARE(field->Popup()->grid().currentDate(), 36647.0);
+    QCOMPARE(field->Popup()->grid().model().currentDate(), 36647.0);
     QCOMPARE(field->text(), QStringLiteral("05/01/2000"));
 }
 
@@ -867,8 +861,8 @@ void TestDateEdit97::anyWrittenDateLeavesThePopupUsable()
     QTest::keyClick(field, Qt::Key_Down, Qt::AltModifier);
     TfrmCalPop *popup = field->Popup();
     QVERIFY(popup->isVisible());
-    const DateValue shown = popup->grid().currentDate();
-    QVERIFY(shown >= CalendarGrid::FirstDate && shown <= CalendarGrid::LastDate);
+    const DateValue shown = popup->grid().model().currentDate();
+    QVERIFY(shown >= tallix::kFirstDate && shown <= tallix::kLastDate);
     QTest::keyClick(popup, Qt::Key_PageDown);
     QTest::keyClick(popup, Qt::Key_Return);
     QVERIFY(!popup->isVisible());

@@ -72,6 +72,32 @@ Qt::Key qtKey(const QString &name, Qt::KeyboardModifiers modifiers)
     return Qt::Key_unknown;
 }
 
+const QHash<QString, TfrmCalPop::Button> &buttons()
+{
+    static const QHash<QString, TfrmCalPop::Button> names {
+        {QStringLiteral("prevYear"), TfrmCalPop::Button::PrevYear},
+        {QStringLiteral("prevMonth"), TfrmCalPop::Button::PrevMonth},
+        {QStringLiteral("nextMonth"), TfrmCalPop::Button::NextMonth},
+        {QStringLiteral("nextYear"), TfrmCalPop::Button::NextYear},
+        {QStringLiteral("close"), TfrmCalPop::Button::Close},
+    };
+    return names;
+}
+
+// An edge of an area, or its middle: left and top on the area, right and bottom the edges just
+// outside it.
+std::optional<int> edge(const QString &name, int start, int size, const QString &before,
+                        const QString &after)
+{
+    if (name == QLatin1String("middle"))
+        return start + size / 2;
+    if (name == before)
+        return start;
+    if (name == after)
+        return start + size;
+    return std::nullopt;
+}
+
 } // namespace
 
 class TestDateEntryTable : public QObject
@@ -89,6 +115,8 @@ private:
     // there.
     QPoint caretPoint(int offset) const;
     bool popupShown() const;
+    // The pixel of the popup that a press step names; none for a name not known.
+    std::optional<QPoint> pressPoint(const QJsonObject &step) const;
     // Where the keys go: the popup while it is shown, else the field.
     QWidget *keyTarget() const;
     // The parts of the state that expected names.
@@ -128,6 +156,28 @@ bool TestDateEntryTable::popupShown() const
     return m_w->field->Popup() && m_w->field->Popup()->isVisible();
 }
 
+std::optional<QPoint> TestDateEntryTable::pressPoint(const QJsonObject &step) const
+{
+    const TfrmCalPop *popup = m_w->field->Popup();
+    const QJsonValue at = step.value(QLatin1String("press"));
+    QRect area;
+    if (at.isDouble())
+        area = popup->grid().CellRect(popup->grid().model().FirstCell() + at.toInt() - 1);
+    else if (buttons().contains(at.toString()))
+        area = popup->buttonRect(buttons().value(at.toString()));
+    else
+        return std::nullopt;
+    const std::optional<int> x
+        = edge(step.value(QLatin1String("x")).toString(QStringLiteral("middle")), area.x(),
+               area.width(), QStringLiteral("left"), QStringLiteral("right"));
+    const std::optional<int> y
+        = edge(step.value(QLatin1String("y")).toString(QStringLiteral("middle")), area.y(),
+               area.height(), QStringLiteral("top"), QStringLiteral("bottom"));
+    if (!x || !y)
+        return std::nullopt;
+    return QPoint(*x, *y);
+}
+
 QWidget *TestDateEntryTable::keyTarget() const
 {
     return popupShown() ? static_cast<QWidget *>(m_w->field->Popup()) : m_w->field;
@@ -151,8 +201,8 @@ QByteArray TestDateEntryTable::state(const QJsonObject &expected) const
         } else {
             const QJsonObject parts = expected.value(QLatin1String("popup")).toObject();
             const TfrmCalPop *popup = field->Popup();
-            const QString current
-                = QString::fromStdString(tallix::FormatDateText(popup->grid().currentDate()));
+            const QString current = QString::fromStdString(
+                tallix::FormatDateText(popup->grid().model().currentDate()));
             const QString today
                 = QString::fromStdString(tallix::FormatDateText(tallix::TodayDate()));
             QJsonObject popupState;
@@ -246,31 +296,28 @@ void TestDateEntryTable::sequencesOfTheTable()
         } else if (step.contains(QLatin1String("day"))) {
             TfrmCalPop *popup = field->Popup();
             const int cell
-                = popup->grid().FirstCell() + step.value(QLatin1String("day")).toInt() - 1;
+                = popup->grid().model().FirstCell() + step.value(QLatin1String("day")).toInt() - 1;
             QTest::mouseClick(popup, Qt::LeftButton, {}, popup->grid().CellRect(cell).center());
         } else if (step.contains(QLatin1String("dragDays"))) {
             TfrmCalPop *popup = field->Popup();
             const QJsonArray days = step.value(QLatin1String("dragDays")).toArray();
             const auto centre = [&](int i) {
-                const int cell = popup->grid().FirstCell() + days.at(i).toInt() - 1;
+                const int cell = popup->grid().model().FirstCell() + days.at(i).toInt() - 1;
                 return popup->grid().CellRect(cell).center();
             };
             QTest::mousePress(popup, Qt::LeftButton, {}, centre(0));
             QTest::mouseMove(popup, centre(1));
             QTest::mouseRelease(popup, Qt::LeftButton, {}, centre(1));
         } else if (step.contains(QLatin1String("button"))) {
-            static const QHash<QString, TfrmCalPop::Button> buttons {
-                {QStringLiteral("prevYear"), TfrmCalPop::Button::PrevYear},
-                {QStringLiteral("prevMonth"), TfrmCalPop::Button::PrevMonth},
-                {QStringLiteral("nextMonth"), TfrmCalPop::Button::NextMonth},
-                {QStringLiteral("nextYear"), TfrmCalPop::Button::NextYear},
-                {QStringLiteral("close"), TfrmCalPop::Button::Close},
-            };
             const QString name = step.value(QLatin1String("button")).toString();
-            QVERIFY2(buttons.contains(name), where.constData());
+            QVERIFY2(buttons().contains(name), where.constData());
             TfrmCalPop *popup = field->Popup();
             QTest::mouseClick(popup, Qt::LeftButton, {},
-                              popup->buttonRect(buttons.value(name)).center());
+                              popup->buttonRect(buttons().value(name)).center());
+        } else if (step.contains(QLatin1String("press"))) {
+            const std::optional<QPoint> point = pressPoint(step);
+            QVERIFY2(point, where.constData());
+            QTest::mouseClick(field->Popup(), Qt::LeftButton, {}, *point);
         } else if (step.contains(QLatin1String("expect"))) {
             const QJsonObject expected = step.value(QLatin1String("expect")).toObject();
             const QByteArray wanted = QJsonDocument(expected).toJson(QJsonDocument::Compact);

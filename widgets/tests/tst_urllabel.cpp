@@ -287,6 +287,43 @@ private slots:
             opened[0].url,
             QUrl(url.trimmed().isEmpty() ? QStringLiteral("Home Page") : url, QUrl::TolerantMode));
     }
+
+    // A screen reader back on the link after Copy compares where it comes from with where it
+    // is: a menu inside the link leaves it nothing to say but the link, a menu among the
+    // application's windows the whole window around the link.
+    void theMenuIsPartOfTheLink()
+    {
+        QAccessibleInterface *link = QAccessible::queryAccessibleInterface(m_label.get());
+        QAccessibleInterface *menu = QAccessible::queryAccessibleInterface(m_label->popupMenu());
+        QVERIFY(link && menu);
+        QCOMPARE(menu->role(), QAccessible::PopupMenu);
+        QCOMPARE(menu->parent(), link);
+        QCOMPARE(link->childCount(), 1);
+        QCOMPARE(link->child(0), menu);
+        QCOMPARE(link->indexOfChild(menu), 0);
+        QVERIFY(menu->state().invisible);
+
+        m_label->setFocus();
+        QTest::keyClick(m_label.get(), Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(m_label->popupMenu()->isVisible());
+        QAccessibleInterface *copy = menu->child(0);
+        QVERIFY(copy);
+        QCOMPARE(copy->role(), QAccessible::MenuItem);
+        QCOMPARE(copy->text(QAccessible::Name), QStringLiteral("Copy"));
+        QCOMPARE(copy->parent(), menu);
+        QCOMPARE(menu->indexOfChild(copy), 0);
+        QVERIFY(!menu->state().invisible);
+        // The menu opened by a key starts on its item, which has the focus.
+        QVERIFY(copy->state().focused);
+        const QRect item = copy->rect();
+        QVERIFY(item.isValid());
+        QCOMPARE(menu->childAt(item.center().x(), item.center().y()), copy);
+        // Pressed, it copies and the menu closes.
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        copy->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(!m_label->popupMenu()->isVisible());
+        QCOMPARE(QApplication::clipboard()->text(), m_label->text());
+    }
 };
 
 QTEST_MAIN(TestUrlLabel)

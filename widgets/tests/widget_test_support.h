@@ -61,6 +61,20 @@ struct FieldWindow
         window->resize(240, 120);
     }
 
+    // Another window of the program takes the activation and goes again: the window is active
+    // once more.
+    bool visitAnotherWindow()
+    {
+        QWidget box;
+        box.show();
+        box.activateWindow();
+        if (!QTest::qWaitForWindowActive(&box))
+            return false;
+        box.hide();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window.get());
+    }
+
     // Shows the window and gives the keyboard focus to the field, which then selects its month.
     bool showWithFocus()
     {
