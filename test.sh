@@ -13,7 +13,6 @@ cd "$(dirname "$0")"
 . scripts/setup.sh
 tallix_install "${TALLIX_TEST_PACKAGES[@]}"
 jobs=$(nproc)
-logs=$(mktemp -d "${TMPDIR:-/tmp}/tallix-test.XXXXXX")
 
 # Steps chained with &&: errexit does not act inside a function run as a condition.
 build_native() {
@@ -154,6 +153,7 @@ run_check() {
 
 # Each check in a process group of its own, so that an interrupted run ends all that it started.
 set -m
+logs=
 declare -A state=() check_of=()
 for id in "${ids[@]}"; do
     state[$id]=waiting
@@ -164,8 +164,9 @@ running() {
         kill -- "-$pid" 2>/dev/null || true
     done
 }
-trap 'running; rm -rf "$logs"' EXIT
+trap 'running; [ -z "$logs" ] || rm -rf "$logs"' EXIT
 trap 'exit 130' INT TERM
+logs=$(mktemp -d "${TMPDIR:-/tmp}/tallix-test.XXXXXX")
 
 passed=0
 failed=()
