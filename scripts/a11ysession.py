@@ -125,10 +125,14 @@ def start_environment(processes, work):
     env = dict(os.environ)
     for name in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"):
         env.pop(name, None)
+    # Folders of its own for everything a session keeps, so that nothing of the user's desktop
+    # (settings, a running screen reader's state) reaches the checks, nor theirs the user's.
     env.update(HOME=os.path.join(work, "home"), XDG_RUNTIME_DIR=os.path.join(work, "run"),
                XDG_CONFIG_HOME=os.path.join(work, "config"),
-               XDG_CACHE_HOME=os.path.join(work, "cache"))
-    for folder in ("home", "run", "config", "cache"):
+               XDG_CACHE_HOME=os.path.join(work, "cache"),
+               XDG_DATA_HOME=os.path.join(work, "data"),
+               XDG_STATE_HOME=os.path.join(work, "state"))
+    for folder in ("home", "run", "config", "cache", "data", "state"):
         os.makedirs(os.path.join(work, folder), mode=0o700)
 
     deadline = time.monotonic() + WAIT

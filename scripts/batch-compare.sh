@@ -12,7 +12,8 @@ reference_build() {
         echo "$name: the native build $build is not configured (./test.sh builds it)" >&2
         return 1
     fi
-    cmake --build "$build" --target tallix-points gen-cases >&2 || return 1
+    # The checks that compare may run side by side: one build at a time in the folder.
+    flock "$build" cmake --build "$build" --target tallix-points gen-cases >&2 || return 1
     echo "$build"
 }
 

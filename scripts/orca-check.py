@@ -2,9 +2,12 @@
 """Walks the real program with the screen reader Orca beside it and fails where a blind user
 would not hear what the window shows.
 
-Orca runs on a private X server, session bus and accessibility bus, without a speech server:
-what it would speak is read from its debug log (its "SPEECH OUTPUT" lines). Keys go through the
-X server as a user's would. The check fails when
+Orca runs on a private X server, session bus and accessibility bus, with folders of its own,
+without a speech server: what it would speak is read from its debug log (its "SPEECH OUTPUT"
+lines). Keys go through the X server as a user's would. Orca refuses to start beside another
+Orca of the same user, even a defunct one, so the check's runs in a process namespace of its own
+where one can be made; where none can and another is there, the check is skipped (exit status
+77), saying why. The check fails when
   - a Compute that succeeds is not followed by the seven results, each with its caption, in the
     window's reading order, once (the second of two identical Computes too), or the focus moves;
   - opening the calendar popup says more than its month and the current day, or a step says
@@ -466,9 +469,79 @@ def check_help_lines(speech):
     return True
 
 
-def start_orca(processes, env, work):
+# The exit status of a check that could not run here (test.sh counts it as skipped).
+SKIPPED = 77
+
+
+def skip(reason):
+    print("orca-check: skipped: " + reason)
+    sys.exit(SKIPPED)
+
+
+def other_orcas():
+    """The processes named orca of this user, live and defunct (a zombie that its parent has not
+    collected yet): Orca's own start-up counts both as another Orca and refuses to run."""
+    live, defunct = [], []
+    found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                           stdout=subprocess.PIPE, text=True, check=False).stdout.split()
+    for pid in found:
+        try:
+            with open("/proc/%s/stat" % pid) as stat:
+                state = stat.read().rsplit(")", 1)[1].split()[0]
+        except (OSError, IndexError):
+            continue  # ended meanwhile
+        (defunct if state == "Z" else live).append(pid)
+    return live, defunct
+
+
+def own_process_namespace():
+    """The command that runs a program in a process namespace of its own, with its own /proc:
+    there Orca sees no other Orca, and no other Orca of this user sees it, while it reaches the
+    check's X server and buses as before. The command, or None and why none can be made."""
+    if not shutil.which("unshare"):
+        return None, "unshare is missing (util-linux)"
+    # Root can make the namespace itself; any other user makes it inside a user namespace of
+    # its own, where it keeps its user id (the session bus checks it).
+    flags = ["--pid", "--fork", "--mount-proc", "--kill-child"]
+    if os.getuid() != 0:
+        flags = ["--user", "--map-current-user"] + flags
+    command = ["unshare"] + flags + ["--"]
+    try:
+        tried = subprocess.run(command + ["true"], stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, text=True, timeout=WAIT)
+    except subprocess.TimeoutExpired:
+        return None, "unshare did not end"
+    if tried.returncode != 0:
+        return None, "no process namespace can be made here (%s)" % tried.stderr.strip()
+    return command, None
+
+
+def orca_command():
+    """How the check starts its Orca: in a process namespace of its own where one can be made,
+    so that a developer's own screen reader, or a defunct Orca left by another program, neither
+    stops it nor is ended by it; else as it is, when this user runs no other Orca. Where
+    neither can be, the check is skipped, saying why."""
     if not shutil.which("orca"):
         die("orca is missing (scripts/setup.sh installs it)")
+    live, defunct = other_orcas()
+    namespace, why_not = own_process_namespace()
+    others = []
+    if live:
+        others.append("another Orca of this user is running (process %s)" % ", ".join(live))
+    if defunct:
+        others.append("a defunct Orca of this user is not yet collected (process %s)"
+                      % ", ".join(defunct))
+    if namespace:
+        if others:
+            print("orca-check: %s; the check's Orca runs in a process namespace of its own"
+                  % "; ".join(others))
+        return namespace + ["orca"]
+    if others:
+        skip("%s, beside which Orca refuses to start, and %s" % ("; ".join(others), why_not))
+    return ["orca"]
+
+
+def start_orca(processes, env, work, command):
     prefs = os.path.join(work, "orca")
     os.makedirs(prefs)
     # No speech server: what would be spoken is in the debug log all the same, written out
@@ -480,20 +553,32 @@ def start_orca(processes, env, work):
                              "orca.settings.speechServerFactory = None\n"
                              "if orca.debug.debugFile:\n"
                              "    orca.debug.debugFile.reconfigure(line_buffering=True)\n")
-    # Another Orca of this user (a developer's own screen reader, or another run of this
-    # check) would be ended by ours, or end it: the check leaves it alone and stops.
-    running = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
-                             stdout=subprocess.PIPE, text=True, check=False).stdout.split()
-    if running:
-        die("another Orca of this user is running (process %s); the check starts its own "
-            "only when none is" % ", ".join(running))
     log = os.path.join(work, "orca-debug.log")
-    processes.start(["orca", "--user-prefs", prefs, "--debug-file", log], env=env,
-                    stdout=open(os.path.join(work, "orca.log"), "wb"), stderr=subprocess.STDOUT)
+    orca = processes.start(command + ["--user-prefs", prefs, "--debug-file", log], env=env,
+                           stdout=open(os.path.join(work, "orca.log"), "wb"),
+                           stderr=subprocess.STDOUT)
     speech = Speech(log)
     if not speech.wait_for("Screen reader on", "Orca did not start", timeout=2 * WAIT):
-        die("no screen reader")
+        with open(os.path.join(work, "orca.log"), errors="replace") as output:
+            said = output.read().strip()
+        die("no screen reader%s%s" % (" (it ended with code %s)" % orca.returncode
+                                      if orca.poll() is not None else "",
+                                      ": " + said if said else ""))
     return speech
+
+
+def end_orca(processes):
+    """Ends the check's Orca before the rest. In a process namespace of its own Orca is the
+    namespace's first process, under unshare, which holds back SIGTERM until Orca has ended: the
+    signal goes to the whole process group, Orca ends on it and unshare collects it, so that no
+    defunct Orca is left behind."""
+    for process in processes.started:
+        if process.args[:1] == ["unshare"] and process.poll() is None:
+            os.killpg(process.pid, signal.SIGTERM)
+            try:
+                process.wait(timeout=WAIT)
+            except subprocess.TimeoutExpired:
+                pass  # then killed with the rest
 
 
 def start_program(processes, env, work, log_name):
@@ -1015,16 +1100,18 @@ def main():
     for tool in ("Xvfb", "xdotool", "dbus-daemon"):
         if not shutil.which(tool):
             die(tool + " is missing (scripts/setup.sh installs it)")
+    command = orca_command()
     processes = Processes()
     work = tempfile.mkdtemp(prefix="orca-check.")
     try:
         env = start_environment(processes, work)
-        speech = start_orca(processes, env, work)
+        speech = start_orca(processes, env, work, command)
         if "--page" not in sys.argv[1:]:
             check_desktop(processes, env, work, speech)
             check_desktop_what_if(processes, env, work, speech)
         check_page(processes, env, work, speech)
     finally:
+        end_orca(processes)
         processes.end_all()
         if os.environ.get("TALLIX_KEEP_ORCA_LOG"):
             shutil.copy(os.path.join(work, "orca-debug.log"), os.environ["TALLIX_KEEP_ORCA_LOG"])

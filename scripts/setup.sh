@@ -1,4 +1,10 @@
-# Sourced by run.sh and test.sh: installs the Debian packages that are missing.
+# Sourced by run.sh, test.sh and package.sh: installs the Debian packages that are missing.
+
+# Under an empty environment (env -i) bash looks programs up in a path of its own that it does
+# not export, and cmake, started without one, cannot find its own files: the standard one then.
+if ! [[ -n ${PATH:-} && ${PATH@a} == *x* ]]; then
+    export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+fi
 
 # What building and running the program needs.
 TALLIX_RUN_PACKAGES=(
@@ -6,19 +12,26 @@ TALLIX_RUN_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libxcb1-dev
     fonts-wine fonts-liberation
 )
-# What building the Debian packages and checking them needs.
-# The build dependencies of debian/control are here as well (package.sh checks that they are),
-# with build-essential, which dpkg-checkbuilddeps requires of every package; then the tools of
-# the package checks, the Wayland checks (weston, its module's headers and the toolkit's Wayland
-# plugin; mutter, nested in Xvfb) and the clean-root proof (debootstrap).
+# What building the Debian packages needs (package.sh): the build dependencies of debian/control
+# (package.sh checks that they are all here), with build-essential, which dpkg-checkbuilddeps
+# requires of every package, and git, whose view of the tree is what the packages are built from.
 TALLIX_PACKAGING_PACKAGES=(
-    build-essential debhelper dpkg-dev devscripts lintian fakeroot git
-    g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libxcb1-dev librsvg2-bin
-    libgtest-dev libgmock-dev qt6-base-private-dev fonts-wine fonts-liberation poppler-utils
-    desktop-file-utils appstream man-db
-    weston qt6-wayland libweston-10-dev gcc pkg-config python3
-    mutter
+    build-essential debhelper dpkg-dev git
+    cmake ninja-build qt6-base-dev qt6-base-dev-tools libxcb1-dev librsvg2-bin
+    libgtest-dev libgmock-dev qt6-base-private-dev qt6-wayland fonts-wine fonts-liberation
+    poppler-utils
+)
+# What checking the packages needs: lintian and the validators of scripts/package-lint.sh, and
+# the clean root of scripts/package-check.sh (debootstrap).
+TALLIX_PACKAGE_CHECK_PACKAGES=(
+    lintian desktop-file-utils appstream man-db
     debootstrap
+)
+# What the checks on Wayland need besides the toolkit's Wayland plugin, which the tests of the
+# package build use too: weston and the headers of their module for it; mutter, nested in Xvfb.
+TALLIX_WAYLAND_PACKAGES=(
+    weston libweston-10-dev gcc pkg-config python3
+    mutter
 )
 # What the web edition needs: the compiler to WebAssembly, Node, the minifier of the page's
 # scripts and style sheet, the renderer of its app icons, the browsers for its tests (Firefox
@@ -29,9 +42,10 @@ TALLIX_WEB_PACKAGES=(
     poppler-utils
 )
 # What the accessibility checks need: the AT-SPI bus and its Python client, and the screen
-# reader that the Orca check runs beside the program.
+# reader that the Orca check runs beside the program (procps: Orca and the check look for
+# another Orca with pgrep).
 TALLIX_ACCESSIBILITY_PACKAGES=(
-    at-spi2-core python3-pyatspi dbus-daemon orca
+    at-spi2-core python3-pyatspi dbus-daemon orca procps
 )
 # What the tests need besides (poppler-utils: pdftotext reads the printed review sheet back;
 # icewm, a second window manager of the end-to-end check; ImageMagick reads the checks' shots;
@@ -45,6 +59,8 @@ TALLIX_TEST_PACKAGES=(
     clang libclang-rt-14-dev
     g++-aarch64-linux-gnu qemu-user
     "${TALLIX_PACKAGING_PACKAGES[@]}"
+    "${TALLIX_PACKAGE_CHECK_PACKAGES[@]}"
+    "${TALLIX_WAYLAND_PACKAGES[@]}"
     "${TALLIX_WEB_PACKAGES[@]}"
     "${TALLIX_ACCESSIBILITY_PACKAGES[@]}"
 )

@@ -8,11 +8,19 @@ cd "$(dirname "$0")/.."
 . web/emscripten-env.sh
 tallix_web_tools web/build.sh
 
+# The checks that use the web edition each build it, and may run side by side: one build at a
+# time in build-web.
+mkdir -p build-web
+exec 9>build-web/.build-lock
+flock 9
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLIX_SOFT_EXTENDED=ON \
     -DTALLIX_ENGINE_ONLY=ON -DTALLIX_BENCHMARKS=OFF -DBUILD_TESTING=OFF
 cmake --build build-web -j "$(nproc)"
 
-site=build-web/site
+# The page is made beside the one there, which a check may be serving meanwhile, and takes its
+# place only where it differs.
+page=build-web/site
+site=$page.new
 rm -rf "$site"
 mkdir -p "$site"
 # index.html as CMake wrote it, with the About box's links; the scripts and the style sheet
@@ -40,4 +48,11 @@ rsvg-convert -w 288 -h 288 --page-width 512 --page-height 512 --left 112 --top 1
     --background-color '#c0c0c0' app/MAINICON.svg -o "$site/icon-maskable.png"
 # Last, as it lists every other file and names its cache after their content.
 node web/offline.js web/site/sw.js "$site"
+if diff -rq "$page" "$site" >/dev/null 2>&1; then
+    rm -rf "$site"
+else
+    rm -rf "$page"
+    mv "$site" "$page"
+fi
+site=$page
 echo "web: build-web/tallix-points.js and the page in $site"

@@ -103,14 +103,28 @@ std::string disagreement(const PointsWorking &w, const PointsResult &r)
     return {};
 }
 
-TEST(ExplainCases, theWorkingGivesComputePointsBitsOnTheGeneratedCases)
+// The 100,000 cases in ten spans, each a test of its own so that they run side by side. Each
+// span draws the cases before it too (drawing is cheap beside computing), so that every case is
+// the one that the cross checks give to tallix-points.
+constexpr int caseCount = 100000;
+constexpr int spanLength = 10000;
+
+class ExplainCases : public ::testing::TestWithParam<int>
 {
+};
+
+TEST_P(ExplainCases, theWorkingGivesComputePointsBitsOnTheGeneratedCases)
+{
+    const int first = GetParam();
+    const int end = first + spanLength;
     ScopedLocalClock clock([] { return CivilDate {2026, 12, 22}; });
     const DateSettings settings = designDateSettings('/');
     CaseWriter writer(20261222);
+    for (int i = 0; i < first; ++i)
+        writer.line();
     int computed = 0;
     int failed = 0;
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = first; i < end; ++i) {
         const std::string line = writer.line();
         const std::optional<PointsInput> input = caseOf(line);
         if (!input)
@@ -143,11 +157,17 @@ TEST(ExplainCases, theWorkingGivesComputePointsBitsOnTheGeneratedCases)
             }
         }
     }
-    // Both kinds of case come up in numbers, or the comparison proves little.
-    EXPECT_GT(computed, 50000);
-    EXPECT_GT(failed, 5000);
-    std::printf("%d cases computed, %d failed alike\n", computed, failed);
+    // Both kinds of case come up in numbers in every span, or the comparison proves little.
+    EXPECT_GT(computed, spanLength / 2);
+    EXPECT_GT(failed, spanLength / 20);
+    std::printf("cases %d to %d: %d computed, %d failed alike\n", first, end - 1, computed,
+                failed);
 }
+
+INSTANTIATE_TEST_SUITE_P(Spans, ExplainCases, ::testing::Range(0, caseCount, spanLength),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return "from" + std::to_string(info.param);
+                         });
 
 } // namespace
 } // namespace tallix
