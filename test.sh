@@ -89,10 +89,13 @@ check web-engine "" "the web edition: the engine's tests compiled to WebAssembly
     web/check-engine.sh
 check web-page native,web "the web page in headless Chromium: the worked examples typed, errors, menus, help, About, calendar, links, review sheet printed" \
     web/check-page.sh
-check orca native,web "the screen reader Orca beside the real program and the page in Chromium under Xvfb" \
-    scripts/orca-check.py
 check package native "the Debian packages: build, lintian, menu entry, icons, manual pages" \
     package_and_lint
+# Last, once the builds and suites are done: Orca and the browser keep up with the keys only
+# with processors to spare; beside the builds an announcement was lost (a calendar day unheard
+# after Down), and the check is about the program, not the load.
+check orca native,web,asan,cross,fuzz,web-engine,package "the screen reader Orca beside the real program and the page in Chromium under Xvfb" \
+    scripts/orca-check.py
 # A few minutes more, most of them downloads: only when asked.
 if [ "${TALLIX_PACKAGE_CHECK:-0}" = 1 ]; then
     check package-root package "the Debian packages installed, started and purged on a fresh Debian 12 root" \
