@@ -96,6 +96,13 @@ class Speech:
                     said.append(spoken.group(1).strip())
         return said
 
+    def log_text(self):
+        try:
+            with open(self.path, encoding="utf-8", errors="replace") as log:
+                return log.read()
+        except FileNotFoundError:
+            return ""
+
     def log_count(self, pattern):
         try:
             with open(self.path, encoding="utf-8", errors="replace") as log:
@@ -747,16 +754,9 @@ def check_page(processes, env, work, speech):
                              stderr=open(os.path.join(work, "serve.log"), "wb"))
     address = read_line(server.stdout, "the page's server", time.monotonic() + WAIT)
     url = address.split(" at ", 1)[1]
-    args = ["chromium", "--force-renderer-accessibility",
-            "--user-data-dir=" + os.path.join(work, "chromium"), "--no-first-run",
-            "--disable-background-networking", "--disable-component-update", "--disable-sync",
-            "--disable-quic", "--window-position=0,0", "--window-size=1000,740"]
-    if os.getuid() == 0:
-        args.append("--no-sandbox")
-    speech.mark()
-    browser = processes.start(args + [url], env=env,
-                              stdout=open(os.path.join(work, "chromium.log"), "wb"),
-                              stderr=subprocess.STDOUT)
+    browser = start_page_session(processes, env, work, speech, url, "chromium")
+    if browser is None:
+        return
     try:
         check_page_session(speech)
     finally:
@@ -767,11 +767,7 @@ def check_page(processes, env, work, speech):
 def check_page_session(speech):
     """Compute twice with the defaults (the same sentence as the window's), then the error box
     and the About box."""
-    # The page starts with the focus on Compute.
-    if not speech.wait(lambda said: "Finished loading Tallix Computer" in " ".join(said)
-                       and "Compute push button" in " ".join(said),
-                       "the page does not come up with the focus on Compute", timeout=3 * WAIT):
-        return
+    # The page came up with the focus on Compute (start_page_session).
     results = DEFAULT_RESULTS
     speech.mark()
     xdotool("key", "space")
@@ -871,25 +867,61 @@ def check_page_about_box(speech):
     speech.wait_for("Date of Rank", "OK does not close the page's About box")
 
 
+# Orca 43 queues the document's busy and load events and can take them out of order: Chromium
+# reports busy, not busy and loaded at once, and where Orca handles "busy" last it holds the
+# document as still loading and ignores all of it (its log: "WEB: Ignoring because document
+# content is being loaded") until the next load. That is Orca's state, not the page's.
+BUSY_HANDLED = re.compile(r"Dequeued object:state-changed:busy \[document web \| Tallix Computer\]"
+                          r" \((\d),")
+LOAD_HANDLED = re.compile(r"Dequeued document:load-complete \[document web \| Tallix Computer\]")
+
+
+def orca_left_loading(speech, offset):
+    """Whether Orca, once it has handled the new document's busy and load events (logged from
+    offset on), still holds the document as loading."""
+    def handled():
+        text = speech.log_text()[offset:]
+        busy = list(BUSY_HANDLED.finditer(text))
+        loads = list(LOAD_HANDLED.finditer(text))
+        return (busy, loads) if len(busy) >= 2 and loads else None
+    events = until(handled, None, timeout=10)
+    if not events:
+        return False
+    busy, loads = events
+    return busy[-1].group(1) == "1" and busy[-1].start() > loads[-1].start()
+
+
 def start_page_session(processes, env, work, speech, url, name):
     """A browser session of its own (a fresh profile) on the page, come up with the focus on
-    Compute; the browser's process, or None."""
-    args = ["chromium", "--force-renderer-accessibility",
-            "--user-data-dir=" + os.path.join(work, name), "--no-first-run",
-            "--disable-background-networking", "--disable-component-update", "--disable-sync",
-            "--disable-quic", "--window-position=0,0", "--window-size=1000,740"]
-    if os.getuid() == 0:
-        args.append("--no-sandbox")
-    speech.mark()
-    browser = processes.start(args + [url], env=env,
-                              stdout=open(os.path.join(work, name + ".log"), "wb"),
-                              stderr=subprocess.STDOUT)
-    if not speech.wait(lambda said: "Compute push button" in " ".join(said),
-                       "a new browser session does not come up on the page's Compute",
-                       timeout=3 * WAIT):
+    Compute; the browser's process, or None. A session in which Orca took the document's
+    events out of order is ended and opened anew, with a fresh profile, up to three times."""
+    for attempt in range(1, 4):
+        profile = name if attempt == 1 else "%s-%d" % (name, attempt)
+        args = ["chromium", "--force-renderer-accessibility",
+                "--user-data-dir=" + os.path.join(work, profile), "--no-first-run",
+                "--disable-background-networking", "--disable-component-update",
+                "--disable-sync", "--disable-quic", "--window-position=0,0",
+                "--window-size=1000,740"]
+        if os.getuid() == 0:
+            args.append("--no-sandbox")
+        speech.mark()
+        offset = len(speech.log_text())
+        browser = processes.start(args + [url], env=env,
+                                  stdout=open(os.path.join(work, profile + ".log"), "wb"),
+                                  stderr=subprocess.STDOUT)
+        if not speech.wait(lambda said: "Finished loading Tallix Computer" in " ".join(said)
+                           and "Compute push button" in " ".join(said),
+                           "a new browser session does not come up on the page's Compute",
+                           timeout=3 * WAIT):
+            processes.end(browser)
+            return None
+        if not orca_left_loading(speech, offset):
+            return browser
+        print("orca-check: Orca took the new page's busy and load events out of order and holds"
+              " it as loading; the browser session is opened anew", flush=True)
         processes.end(browser)
-        return None
-    return browser
+    fail("Orca held the page as loading in three browser sessions in a row")
+    return None
 
 
 def shift_tab_to(speech, text, what, limit=25):
