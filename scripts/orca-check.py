@@ -754,33 +754,44 @@ def check_page(processes, env, work, speech):
                              stderr=open(os.path.join(work, "serve.log"), "wb"))
     address = read_line(server.stdout, "the page's server", time.monotonic() + WAIT)
     url = address.split(" at ", 1)[1]
-    browser = start_page_session(processes, env, work, speech, url, "chromium")
-    if browser is None:
-        return
-    try:
-        check_page_session(speech)
-    finally:
-        processes.end(browser)
+    for attempt in (1, 2):
+        browser = start_page_session(processes, env, work, speech, url, "chromium%d" % attempt)
+        if browser is None:
+            return
+        try:
+            heard = check_page_session(speech, last_try=attempt == 2)
+        finally:
+            processes.end(browser)
+        if heard:
+            break
     check_page_first_boxes(processes, env, work, speech, url)
 
 
-def check_page_session(speech):
+def check_page_session(speech, last_try):
     """Compute twice with the defaults (the same sentence as the window's), then the error box
-    and the About box."""
+    and the About box. False when the session's first Compute went unheard and this is not the
+    last try: in two of three whole runs of test.sh, and in none of a dozen runs of the check
+    alone, Orca said nothing after the first Compute of the first browser session (the cause is
+    not known), so that session is opened anew once, saying so; a second silence fails."""
     # The page came up with the focus on Compute (start_page_session).
     results = DEFAULT_RESULTS
     speech.mark()
     xdotool("key", "space")
-    if not speech.wait_for(results, "Compute on the page is not heard with its results"):
-        return
+    if not last_try:
+        if not until(lambda: any(results in line for line in speech.since()), None):
+            print("orca-check: the first Compute of a new browser session is not heard"
+                  " (Orca said %r); the session is opened anew once" % speech.since(), flush=True)
+            return False
+    elif not speech.wait_for(results, "Compute on the page is not heard with its results"):
+        return True
     xdotool("key", "space")
     if not speech.wait(lambda said: count(said, results) >= 2,
                        "the second identical Compute on the page is not heard"):
-        return
+        return True
     # Shift+Tab goes back to the last row of ratings: whatever Compute said came before it.
     speech.chord("shift", "Tab", "Backtab|ISO_Left_Tab")
     if not speech.wait_for("Report J", "Shift+Tab from Compute does not reach the last row"):
-        return
+        return True
     before = said_before(speech.since(), "Report J")
     if count(before, results) != 2:
         fail("two Computes on the page are heard with %d sentences of results, not 2: %r"
@@ -789,6 +800,7 @@ def check_page_session(speech):
     if bare:
         fail("the page speaks bare figures: %r" % bare)
     check_page_error_box(speech)
+    return True
 
 
 def check_page_error_box(speech):
