@@ -754,12 +754,12 @@ def check_page(processes, env, work, speech):
                              stderr=open(os.path.join(work, "serve.log"), "wb"))
     address = read_line(server.stdout, "the page's server", time.monotonic() + WAIT)
     url = address.split(" at ", 1)[1]
-    for attempt in (1, 2):
+    for attempt in (1, 2, 3):
         browser = start_page_session(processes, env, work, speech, url, "chromium%d" % attempt)
         if browser is None:
             return
         try:
-            heard = check_page_session(speech, last_try=attempt == 2)
+            heard = check_page_session(speech, last_try=attempt == 3)
         finally:
             processes.end(browser)
         if heard:
@@ -772,7 +772,7 @@ def check_page_session(speech, last_try):
     and the About box. False when the session's first Compute went unheard and this is not the
     last try: in two of three whole runs of test.sh, and in none of a dozen runs of the check
     alone, Orca said nothing after the first Compute of the first browser session (the cause is
-    not known), so that session is opened anew once, saying so; a second silence fails."""
+    not known), so that session is opened anew, saying so, up to twice; a third silence fails."""
     # The page came up with the focus on Compute (start_page_session).
     results = DEFAULT_RESULTS
     speech.mark()
@@ -928,6 +928,10 @@ def start_page_session(processes, env, work, speech, url, name):
             processes.end(browser)
             return None
         if not orca_left_loading(speech, offset):
+            # Orca reads the page once it has loaded, down to the results' status region; a key
+            # pressed while it reads can go unheard, so the walk starts after it (where it reads
+            # no such region, the walk starts all the same).
+            until(lambda: "statusbar" in speech.since(), None, timeout=10)
             return browser
         print("orca-check: Orca took the new page's busy and load events out of order and holds"
               " it as loading; the browser session is opened anew", flush=True)
