@@ -780,7 +780,7 @@ def check_page_session(speech, last_try):
     if not last_try:
         if not until(lambda: any(results in line for line in speech.since()), None):
             print("orca-check: the first Compute of a new browser session is not heard"
-                  " (Orca said %r); the session is opened anew once" % speech.since(), flush=True)
+                  " (Orca said %r); the session is opened anew" % speech.since(), flush=True)
             return False
     elif not speech.wait_for(results, "Compute on the page is not heard with its results"):
         return True
