@@ -482,7 +482,8 @@ describe('Help, Contents', () => {
             assert.equal(windows.length, 1, 'no help window');
             const helpPage = await browser.attach(windows[0].targetId);
             try {
-                await helpPage.waitUntil(`document.readyState === 'complete'`);
+                // A new window is about:blank, complete, before it navigates to the page.
+                await helpPage.waitUntil(`location.protocol !== 'about:' && document.readyState === 'complete'`);
                 assert.equal(await helpPage.eval('document.title'), titleOf(fs.readFileSync(path.join(helpSource, 'contents.html'), 'utf8')));
                 // Its links lead to the other pages of the same help.
                 const linked = await helpPage.eval(`[...document.links].map((a) => new URL(a.href).pathname.split('/').pop())`);
