@@ -49,7 +49,21 @@ check_cleanup() {
 }
 trap check_cleanup EXIT
 
-check_alive() { :; }
+# The program (app_pid, once a check sets it) and the check's compositor (server_pid, named
+# server_name, its log server_log) must live on; wait_until asks at each turn. A trace of the
+# program's protocol (lines in brackets) is left out of what an ended program said.
+app_pid=
+server_pid=
+check_alive() {
+    if [ -n "$app_pid" ]; then
+        kill -0 "$app_pid" 2>/dev/null \
+            || fail "the program ended: $(grep -v '^\[' "$work/app.log" | tail -n 20)"
+    fi
+    if [ -n "$server_pid" ]; then
+        kill -0 "$server_pid" 2>/dev/null \
+            || fail "$server_name ended: $(tail -n 20 "$server_log")"
+    fi
+}
 
 wait_until() {
     local what=$1 deadline=$((SECONDS + $2))

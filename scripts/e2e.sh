@@ -17,13 +17,7 @@ program=$check_build/app/tallix-computer
 [ -x "$program" ] || fail "$program is not built"
 need_tools Xvfb openbox icewm wmctrl xdotool xwininfo xprop
 keep_desktop_out
-app_pid=
 wm_pid=
-check_alive() {
-    if [ -n "$app_pid" ]; then
-        kill -0 "$app_pid" 2>/dev/null || fail "the program ended: $(tail -n 20 "$work/app.log")"
-    fi
-}
 
 # A display that does not exist: one line on standard error and exit code 1, not an abort.
 status=0

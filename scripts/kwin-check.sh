@@ -39,15 +39,8 @@ DBUS_SESSION_BUS_ADDRESS=$check_bus QT_LOGGING_RULES="kwin_scripting.debug=true"
     "$work/kwin_wayland" --x11-display "$DISPLAY" --socket "$socket" --width 800 --height 600 \
     --no-lockscreen >"$work/kwin.log" 2>&1 &
 session_pid=$!
+server_pid=$session_pid server_name=kwin server_log=$work/kwin.log
 track "$session_pid"
-app_pid=
-
-check_alive() {
-    if [ -n "$app_pid" ]; then
-        kill -0 "$app_pid" 2>/dev/null || fail "the program ended: $(grep -v '^\[' "$work/app.log" | tail -n 20)"
-    fi
-    kill -0 "$session_pid" 2>/dev/null || fail "kwin ended: $(tail -n 20 "$work/kwin.log")"
-}
 # kwin's screen is an X window of its own, named after it.
 nested_id() {
     xwininfo -root -tree 2>/dev/null \

@@ -32,16 +32,8 @@ start_session_bus
 GSETTINGS_BACKEND=memory DBUS_SESSION_BUS_ADDRESS=$check_bus mutter --wayland --no-x11 --nested \
     --wayland-display="$socket" >"$work/mutter.log" 2>&1 &
 session_pid=$!
+server_pid=$session_pid server_name=mutter server_log=$work/mutter.log
 track "$session_pid"
-app_pid=
-
-# The program must live on, and mutter.
-check_alive() {
-    if [ -n "$app_pid" ]; then
-        kill -0 "$app_pid" 2>/dev/null || fail "the program ended: $(grep -v '^\[' "$work/app.log" | tail -n 20)"
-    fi
-    kill -0 "$session_pid" 2>/dev/null || fail "mutter ended: $(tail -n 20 "$work/mutter.log")"
-}
 # mutter's screen is an X window of its own, named after it.
 nested_id() { xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "mutter".*/\1/p' | head -n 1; }
 nested_window() { [ -n "$(nested_id)" ] && [ -S "$XDG_RUNTIME_DIR/$socket" ]; }

@@ -32,14 +32,6 @@ ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 \
     || fail "the toolkit's Wayland plugin is missing (qt6-wayland)"
 keep_desktop_out
 weston_pid=
-app_pid=
-# The program must live on, and weston.
-check_alive() {
-    if [ -n "$app_pid" ]; then
-        kill -0 "$app_pid" 2>/dev/null || fail "the program ended: $(tail -n 20 "$work/app.log")"
-    fi
-    kill -0 "$weston_pid" 2>/dev/null || fail "weston ended: $(tail -n 20 "$work/weston.log")"
-}
 
 # A plain background, no panel and no on-screen keyboard: only the program draws.
 cat >"$work/weston.ini" <<EOF
@@ -67,6 +59,7 @@ TALLIX_WESTON_INPUT=$work/input weston --config="$work/weston.ini" \
     --backend=headless-backend.so --use-pixman --width=1024 --height=768 --socket="$socket" \
     --debug --modules="$module" >"$work/weston.log" 2>&1 &
 weston_pid=$!
+server_pid=$weston_pid server_name=weston server_log=$work/weston.log
 track "$weston_pid"
 exec {input}<>"$work/input"
 weston_listens() { [ -S "$XDG_RUNTIME_DIR/$socket" ]; }

@@ -298,6 +298,13 @@ async function openSite(site, { lang = 'en-US' } = {}) {
     }
 }
 
+// The site's page opened in PAGE at the query and size given, once its engine is ready.
+async function openPage(page, origin, query = '', { width = 1024, height = 768 } = {}) {
+    await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
+    await page.goto(`${origin}/index.html${query}`);
+    await page.waitUntil(`document.documentElement.dataset.engine === 'ready'`);
+}
+
 // The page printed through the browser, on paper of the size given in inches ([width, height])
 // at the browser's default margins, into a PDF file: its page count, its text laid out as
 // printed, and its text in reading order (a line that wraps within a column reads whole only
@@ -313,4 +320,4 @@ async function printToPdf(page, file, paper) {
     return { pages, text, read };
 }
 
-module.exports = { Browser, openSite, papers, printToPdf };
+module.exports = { Browser, openPage, openSite, papers, printToPdf };

@@ -12,7 +12,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
-const { openSite, papers, printToPdf } = require('./browser.js');
+const { openPage, openSite, papers, printToPdf } = require('./browser.js');
 
 const root = path.join(__dirname, '..', '..');
 const site = path.join(root, 'build-web', 'site');
@@ -61,11 +61,7 @@ let browser;
 let page;
 let scratch;
 
-async function open(search = '', { width = 1024, height = 768 } = {}) {
-    await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
-    await page.goto(`${origin}/index.html${search}`);
-    await page.waitUntil(`document.documentElement.dataset.engine === 'ready'`);
-}
+const open = (query, size) => openPage(page, origin, query, size);
 
 const focused = () => page.eval('document.activeElement && document.activeElement.id');
 const resultTexts = () => page.eval(`${JSON.stringify(resultIds)}.map((id) => document.getElementById(id).textContent)`);

@@ -13,7 +13,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
-const { openSite, papers, printToPdf } = require('./browser.js');
+const { openPage, openSite, papers, printToPdf } = require('./browser.js');
 
 const root = path.join(__dirname, '..', '..');
 const site = path.join(root, 'build-web', 'site');
@@ -25,11 +25,7 @@ let origin;
 let page;
 let scratch;
 
-async function open(query = '', { width = 1024, height = 768 } = {}) {
-    await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
-    await page.goto(`${origin}/index.html${query}`);
-    await page.waitUntil(`document.documentElement.dataset.engine === 'ready'`);
-}
+const open = (query, size) => openPage(page, origin, query, size);
 
 const focused = () => page.eval('document.activeElement && document.activeElement.id');
 const errorBox = () => page.eval(`[document.getElementById('ErrorBox').open, document.getElementById('ErrorText').textContent]`);

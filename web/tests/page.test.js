@@ -12,7 +12,7 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
-const { openSite } = require('./browser.js');
+const { openPage, openSite } = require('./browser.js');
 
 const root = path.join(__dirname, '..', '..');
 const site = path.join(root, 'build-web', 'site');
@@ -83,11 +83,7 @@ let origin;
 let browser;
 let page;
 
-async function open(query = '', { width = 1024, height = 768 } = {}) {
-    await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
-    await page.goto(`${origin}/index.html${query}`);
-    await page.waitUntil(`document.documentElement.dataset.engine === 'ready'`);
-}
+const open = (query, size) => openPage(page, origin, query, size);
 
 const value = (id) => page.eval(`document.getElementById(${JSON.stringify(id)}).value`);
 const focused = () => page.eval('document.activeElement && document.activeElement.id');

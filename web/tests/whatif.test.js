@@ -13,7 +13,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
-const { openSite, papers, printToPdf } = require('./browser.js');
+const { openPage, openSite, papers, printToPdf } = require('./browser.js');
 
 const root = path.join(__dirname, '..', '..');
 const site = path.join(root, 'build-web', 'site');
@@ -44,11 +44,7 @@ let origin;
 let page;
 let scratch;
 
-async function open(search = '', { width = 1024, height = 768 } = {}) {
-    await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
-    await page.goto(`${origin}/index.html${search}`);
-    await page.waitUntil(`document.documentElement.dataset.engine === 'ready'`);
-}
+const open = (query, size) => openPage(page, origin, query, size);
 
 // The section as shown: its state, the sentence, each table row's cells (a row's note under
 // it as a row of its own), the caps and the notes.
